@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+
+namespace lorvel
+{
+inline constexpr int numBands = 6;
+
+/** One EQ band as the engine and the graph see it. Frequencies in Hz, gains in dB, times in ms. */
+struct Band
+{
+    bool on = false;
+    int type = 0; // 0 bell, 1 low shelf, 2 high shelf, 3 notch
+    float freq = 1000.0f;
+    float gain = 0.0f;
+    float q = 1.0f;
+    bool dynOn = false;
+    float dynRange = -6.0f;
+    float dynThresh = -30.0f;
+    float dynAttack = 10.0f;
+    float dynRelease = 120.0f;
+};
+
+/** Plain snapshot of every parameter that shapes the EQ curve; copied by value between threads. */
+struct Settings
+{
+    std::array<Band, numBands> bands {};
+    bool hpOn = false;
+    float hpFreq = 80.0f;
+    int hpSlope = 1; // index into the slope choices, 0 (6 dB/oct) to 7 (96 dB/oct)
+    bool lpOn = false;
+    float lpFreq = 12000.0f;
+    int lpSlope = 1;
+    float outGain = 0.0f; // dB
+};
+} // namespace lorvel

@@ -1,0 +1,152 @@
+#include "processor/PluginProcessor.h"
+
+#include "processor/Parameters.h"
+#include "processor/StateXml.h"
+
+namespace
+{
+const juce::Identifier stateType { "STATE" };
+
+bool isMonoOrStereo (const juce::AudioChannelSet& set)
+{
+    return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+}
+} // namespace
+
+juce::AudioProcessor::BusesProperties LorvelProcessor::buses()
+{
+    return BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+        .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+LorvelProcessor::LorvelProcessor()
+    : juce::AudioProcessor (buses()),
+      state (*this, nullptr, stateType, lorvelparams::createLayout()),
+      theme (state.state),
+      supOnValue (state.getRawParameterValue ("supOn")),
+      liveValue (state.getRawParameterValue ("live"))
+{
+    state.addParameterListener ("supOn", this);
+    state.addParameterListener ("live", this);
+
+    delta.attach (state);
+    io.attach (state, ioOutputId(), delta.activeFlag());
+}
+
+LorvelProcessor::~LorvelProcessor()
+{
+    state.removeParameterListener ("supOn", this);
+    state.removeParameterListener ("live", this);
+    cancelPendingUpdate();
+}
+
+bool LorvelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto& output = layouts.getMainOutputChannelSet();
+    if (! isMonoOrStereo (output) || layouts.getMainInputChannelSet() != output)
+        return false;
+
+    const auto sidechain = layouts.inputBuses.size() > 1 ? layouts.getChannelSet (true, 1) : juce::AudioChannelSet::disabled();
+    return sidechain.isDisabled() || isMonoOrStereo (sidechain);
+}
+
+void LorvelProcessor::prepareToPlay (double sampleRate, int)
+{
+    io.prepare (sampleRate);
+    delta.prepare();
+    engine.prepare (sampleRate);
+    engine.setSettings (lorvel::Settings {});
+    engine.snapToTargets();
+    suppressor.prepare (sampleRate);
+    updateLatency();
+}
+
+void LorvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    auto mainBus = getBusBuffer (buffer, true, 0);
+
+    if (buffer.getNumSamples() == 0 || mainBus.getNumChannels() == 0)
+    {
+        processMain (buffer, midi);
+        return;
+    }
+
+    const auto latency = reportedLatency.load (std::memory_order_relaxed);
+    io.writeDry (mainBus);
+
+    if (io.processBypassed (mainBus, latency))
+        return;
+
+    io.processInput (mainBus);
+    delta.process (buffer, mainBus.getNumChannels(), latency, [&] { processMain (buffer, midi); });
+    io.processOutput (mainBus, latency);
+}
+
+juce::AudioProcessorEditor* LorvelProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+juce::AudioProcessorParameter* LorvelProcessor::getBypassParameter() const
+{
+    return state.getParameter ("bypass");
+}
+
+void LorvelProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (const auto xml = state.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void LorvelProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+
+    const auto tree = lorvelparams::stateTreeFromXml (*xml, stateType);
+    if (! tree.isValid())
+        return;
+
+    state.replaceState (tree);
+    engine.snapToTargets();
+    updateLatency();
+}
+
+int LorvelProcessor::latencyForCurrentParameters() const
+{
+    const auto suppressorRuns = lorvelparams::isOn (supOnValue->load()) && ! lorvelparams::isOn (liveValue->load());
+    return suppressorRuns ? lorvel::BasicSuppressor<12, 16>::latencySamples : 0;
+}
+
+void LorvelProcessor::updateLatency()
+{
+    const auto latency = latencyForCurrentParameters();
+    reportedLatency.store (latency);
+    setLatencySamples (latency);
+}
+
+void LorvelProcessor::parameterChanged (const juce::String&, float)
+{
+    triggerAsyncUpdate();
+}
+
+void LorvelProcessor::handleAsyncUpdate()
+{
+    updateLatency();
+    // Some hosts only re-read the latency when told, even if the value did not change.
+    updateHostDisplay (ChangeDetails().withLatencyChanged (true));
+}
+
+void LorvelProcessor::getSpectrum (bool input, std::vector<float>& magnitudesDb) const
+{
+    analyzer.getSpectrum (input, magnitudesDb);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new LorvelProcessor();
+}

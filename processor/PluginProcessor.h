@@ -1,0 +1,93 @@
+#pragma once
+
+#include "dsp/BasicSuppressor.h"
+#include "dsp/Engine.h"
+#include "dsp/SpectrumAnalyzer.h"
+#include "family/DeltaStage.h"
+#include "family/IoHost.h"
+#include "family/IoStage.h"
+#include "family/ThemeState.h"
+#include "processor/SettingsReader.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <vector>
+
+class LorvelProcessor : public juce::AudioProcessor,
+                        public family::IoHost,
+                        public juce::AudioProcessorValueTreeState::Listener,
+                        public juce::AsyncUpdater
+{
+public:
+    LorvelProcessor();
+    ~LorvelProcessor() override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    const juce::String getName() const override { return JucePlugin_Name; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    // VST3 validators reject a nameless program, so the one program has a name.
+    const juce::String getProgramName (int) override { return "Default"; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
+    // family::IoHost
+    juce::AudioProcessorValueTreeState& ioState() override { return state; }
+    family::IoStage& ioStage() override { return io; }
+    const char* ioOutputId() const override { return "out"; }
+    bool ioHasMatch() const override { return true; }
+    bool ioDark() const override { return theme.isDark(); }
+
+    /** 4096 while the suppressor runs with latency ("supOn" on, "live" off), else 0. */
+    int latencyForCurrentParameters() const;
+
+    /** The analyser's latest input or output spectrum, for the graph; message thread. */
+    void getSpectrum (bool input, std::vector<float>& magnitudesDb) const;
+
+    juce::AudioProcessorValueTreeState state;
+
+    std::atomic<bool> hasSidechain { false }; // written by the audio thread, read by the editor
+
+private:
+    static BusesProperties buses();
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void handleAsyncUpdate() override;
+
+    void updateLatency();
+    void processMain (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+
+    family::IoStage io;
+    family::DeltaStage delta;
+    ThemeState theme;
+    lorvel::Engine engine;
+    lorvel::BasicSuppressor<12, 16> suppressor;
+    SpectrumAnalyzer analyzer;
+
+    lorvelparams::SettingsReader settingsReader { state };
+    const std::atomic<float>* supOnValue = nullptr;
+    const std::atomic<float>* liveValue = nullptr;
+
+    // The latency last reported to the host; the audio thread reads it to align the dry paths.
+    std::atomic<int> reportedLatency { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LorvelProcessor)
+};
