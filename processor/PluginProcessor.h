@@ -75,6 +75,9 @@ private:
     void updateLatency();
     void processMain (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
 
+    /** Reads the suppressor parameters, switches it on or off and runs it over the block. */
+    void runSuppressor (juce::AudioBuffer<float>& mainBus, juce::AudioBuffer<float>& sidechainBus, int numChannels) noexcept;
+
     family::IoStage io;
     family::DeltaStage delta;
     ThemeState theme;

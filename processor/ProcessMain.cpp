@@ -14,4 +14,7 @@ void LorvelProcessor::processMain (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     engine.setSettings (settingsReader.read());
     engine.process (mainBus.getArrayOfWritePointers(), numChannels, mainBus.getNumSamples());
+
+    auto sidechainBus = getBusBuffer (buffer, true, 1);
+    runSuppressor (mainBus, sidechainBus, numChannels);
 }
