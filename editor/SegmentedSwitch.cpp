@@ -7,7 +7,7 @@ namespace
 {
 constexpr float trackInset = 1.0f;
 constexpr float cellInset = 3.0f; // from the component's edge; cells are 4 px narrower than their share
-}
+} // namespace
 
 SegmentedSwitch::SegmentedSwitch (juce::StringArray itemTexts)
     : items (std::move (itemTexts))
@@ -87,7 +87,7 @@ void SegmentedSwitch::paint (juce::Graphics& g)
         {
             juce::Path body;
             body.addRoundedRectangle (cell, radius);
-            juce::DropShadow (p.shadow (0.12f, 0.5f), 5, { 0, 1 }).drawForPath (g, body);
+            juce::DropShadow (p.shadow (0.12f, 0.5f), 5, {0, 1}).drawForPath (g, body);
             g.setColour (p.raised);
             g.fillPath (body);
             textColour = p.text;

@@ -15,7 +15,7 @@ ThemeButton::ThemeButton()
 void ThemeButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     const auto& p = familyPalette (*this);
-    const juce::Point<float> corner { ((float) getWidth() - iconSize) / 2.0f, ((float) getHeight() - iconSize) / 2.0f };
+    const juce::Point<float> corner{((float) getWidth() - iconSize) / 2.0f, ((float) getHeight() - iconSize) / 2.0f};
 
     g.setColour (highlighted || down ? p.text : p.textDim);
     g.drawEllipse (corner.x + 0.75f, corner.y + 0.75f, iconSize - 1.5f, iconSize - 1.5f, 1.5f);

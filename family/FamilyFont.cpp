@@ -4,7 +4,7 @@
 
 namespace
 {
-const juce::String systemTypefaceName { "Helvetica Neue" };
+const juce::String systemTypefaceName{"Helvetica Neue"};
 
 bool systemHasTypeface()
 {
@@ -19,11 +19,10 @@ struct EmbeddedFaces
 
 const EmbeddedFaces& embeddedFaces()
 {
-    static const EmbeddedFaces faces {
+    static const EmbeddedFaces faces{
         juce::Typeface::createSystemTypefaceFor (familyfonts::InterLight_otf, (size_t) familyfonts::InterLight_otfSize),
         juce::Typeface::createSystemTypefaceFor (familyfonts::InterRegular_otf, (size_t) familyfonts::InterRegular_otfSize),
-        juce::Typeface::createSystemTypefaceFor (familyfonts::InterBold_otf, (size_t) familyfonts::InterBold_otfSize)
-    };
+        juce::Typeface::createSystemTypefaceFor (familyfonts::InterBold_otf, (size_t) familyfonts::InterBold_otfSize)};
     return faces;
 }
 
@@ -31,7 +30,7 @@ const EmbeddedFaces& embeddedFaces()
 juce::Font fontFor (const juce::String& systemStyle, const juce::Typeface::Ptr& embedded, float height)
 {
     if (systemHasTypeface())
-        return { systemTypefaceName, systemStyle, height };
+        return {systemTypefaceName, systemStyle, height};
     return juce::Font (embedded).withHeight (height);
 }
 } // namespace

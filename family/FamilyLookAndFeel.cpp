@@ -5,8 +5,8 @@
 namespace
 {
 constexpr float outlineThickness = 1.3f;
-constexpr float knobMargin = 6.0f;      // around the knob, so the thumb fits inside the bounds
-constexpr float knobTrackInset = 2.0f;  // arc radius below the knob's radius
+constexpr float knobMargin = 6.0f;     // around the knob, so the thumb fits inside the bounds
+constexpr float knobTrackInset = 2.0f; // arc radius below the knob's radius
 constexpr float knobTrackThickness = 3.0f;
 constexpr float thumbDiameter = 12.0f;
 constexpr float thumbDotDiameter = 5.0f;
@@ -91,11 +91,12 @@ void FamilyLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
 {
     const auto w = juce::jmax ((float) width - 2.0f * knobMargin, 0.0f);
     const auto h = juce::jmax ((float) height - 2.0f * knobMargin, 0.0f);
-    const juce::Point<float> centre { (float) x + knobMargin + w / 2.0f, (float) y + knobMargin + h / 2.0f };
+    const juce::Point<float> centre{(float) x + knobMargin + w / 2.0f, (float) y + knobMargin + h / 2.0f};
     const auto arcRadius = juce::jmin (w, h) / 2.0f - knobTrackInset;
     const juce::PathStrokeType stroke (knobTrackThickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
-    const auto angleAt = [&] (float proportion) { return startAngle + proportion * (endAngle - startAngle); };
+    const auto angleAt = [&] (float proportion)
+    { return startAngle + proportion * (endAngle - startAngle); };
 
     g.setColour (palette.line);
     g.strokePath (arc (centre, arcRadius, startAngle, endAngle), stroke);
@@ -113,7 +114,7 @@ void FamilyLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
     const auto thumbCentre = centre + juce::Point<float> (arcRadius * std::sin (angle), -arcRadius * std::cos (angle));
     juce::Path thumb;
     thumb.addEllipse (juce::Rectangle<float> (thumbDiameter, thumbDiameter).withCentre (thumbCentre));
-    juce::DropShadow (palette.shadow (0.16f, 0.6f), 5, { 0, 1 }).drawForPath (g, thumb);
+    juce::DropShadow (palette.shadow (0.16f, 0.6f), 5, {0, 1}).drawForPath (g, thumb);
     g.setColour (palette.knob);
     g.fillPath (thumb);
     g.setColour (palette.accent);

@@ -11,15 +11,15 @@ struct FamilyPalette
     juce::Colour surface;       // panels, cards, label plates
     juce::Colour haze;          // faint overlay, invisible when light
     juce::Colour text;
-    juce::Colour textDim;       // secondary text, labels, idle outlines
-    juce::Colour line;          // grid lines, tracks, disabled fills
-    juce::Colour accent;        // values, active states, caret
-    juce::Colour alert;         // bypass, warnings
-    juce::Colour onAccent;      // text and glyphs on an accent or alert fill
-    juce::Colour knob;          // knob and thumb bodies
-    juce::Colour well;          // sunken track of segmented switches
-    juce::Colour raised;        // raised fills in the graph
-    juce::Colour leaf;          // the suppressor's reduction curtain
+    juce::Colour textDim;        // secondary text, labels, idle outlines
+    juce::Colour line;           // grid lines, tracks, disabled fills
+    juce::Colour accent;         // values, active states, caret
+    juce::Colour alert;          // bypass, warnings
+    juce::Colour onAccent;       // text and glyphs on an accent or alert fill
+    juce::Colour knob;           // knob and thumb bodies
+    juce::Colour well;           // sunken track of segmented switches
+    juce::Colour raised;         // raised fills in the graph
+    juce::Colour leaf;           // the suppressor's reduction curtain
     float shadowStrength = 1.0f; // shadows must be darker to show on a dark background
 
     static FamilyPalette light();

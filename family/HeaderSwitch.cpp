@@ -14,12 +14,13 @@ constexpr float deltaWidth = 62.0f, liveWidth = 54.0f;
 } // namespace
 
 HeaderSwitch::HeaderSwitch (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, const juce::String& pillText, float width)
-    : parameter (state.getParameter (parameterId)),
-      text (pillText),
-      pillWidth (width)
+    : parameter (state.getParameter (parameterId))
+    , text (pillText)
+    , pillWidth (width)
 {
     if (parameter != nullptr)
-        attachment = std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float) { repaint(); });
+        attachment = std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float)
+                                                                  { repaint(); });
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 

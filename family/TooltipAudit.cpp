@@ -13,8 +13,7 @@ constexpr int smallestAuditedSize = 4; // pixels; anything narrower or lower is 
 
 bool isControl (juce::Component& c)
 {
-    return dynamic_cast<juce::Slider*> (&c) != nullptr || dynamic_cast<juce::Button*> (&c) != nullptr
-           || dynamic_cast<juce::ComboBox*> (&c) != nullptr || dynamic_cast<juce::TooltipClient*> (&c) != nullptr;
+    return dynamic_cast<juce::Slider*> (&c) != nullptr || dynamic_cast<juce::Button*> (&c) != nullptr || dynamic_cast<juce::ComboBox*> (&c) != nullptr || dynamic_cast<juce::TooltipClient*> (&c) != nullptr;
 }
 
 std::string formatLine (const std::string& indentation, const std::string& typeName, juce::Rectangle<int> bounds,
@@ -36,10 +35,10 @@ void auditInto (std::string& out, juce::Component& parent, int depth)
     for (auto* child : parent.getChildren())
     {
         auto& c = *child;
-        if (! c.isVisible() || c.getWidth() < smallestAuditedSize || c.getHeight() < smallestAuditedSize)
+        if (!c.isVisible() || c.getWidth() < smallestAuditedSize || c.getHeight() < smallestAuditedSize)
             continue;
 
-        if (! isControl (c))
+        if (!isControl (c))
         {
             auditInto (out, c, depth + 1);
             continue;

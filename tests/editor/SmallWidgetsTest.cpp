@@ -16,10 +16,12 @@ using pixeltest::pixelNear;
 /** A 150 × 24 three-item switch that records its picks. */
 struct SwitchUnderTest
 {
-    SwitchUnderTest() : control (juce::StringArray { "A", "B", "C" })
+    SwitchUnderTest()
+        : control (juce::StringArray{"A", "B", "C"})
     {
         control.setSize (150, 24);
-        control.onPick = [this] (int index) { picked = index; };
+        control.onPick = [this] (int index)
+        { picked = index; };
     }
 
     SegmentedSwitch control;
@@ -34,16 +36,25 @@ TEST (SegmentedSwitch, ReleaseInsidePicksTheSegmentUnderIt)
         std::optional<int> expected;
     };
     const Case cases[] = {
-        { 0, 12, 0 }, { 49, 12, 0 }, { 50, 12, 1 }, { 99, 12, 1 }, { 100, 12, 2 }, { 149, 12, 2 },
-        { 149, 0, 2 }, { 75, 23, 1 },
-        { 150, 12, std::nullopt }, { 400, 12, std::nullopt }, { -1, 12, std::nullopt },
-        { 75, -1, std::nullopt }, { 75, 24, std::nullopt },
+        {0, 12, 0},
+        {49, 12, 0},
+        {50, 12, 1},
+        {99, 12, 1},
+        {100, 12, 2},
+        {149, 12, 2},
+        {149, 0, 2},
+        {75, 23, 1},
+        {150, 12, std::nullopt},
+        {400, 12, std::nullopt},
+        {-1, 12, std::nullopt},
+        {75, -1, std::nullopt},
+        {75, 24, std::nullopt},
     };
     for (const auto& c : cases)
     {
         SwitchUnderTest s;
         s.control.selected = 1;
-        s.control.mouseUp (mouseAt (s.control, { c.x, c.y }));
+        s.control.mouseUp (mouseAt (s.control, {c.x, c.y}));
         EXPECT_EQ (s.picked, c.expected) << "release at " << c.x << ", " << c.y;
         EXPECT_EQ (s.control.selected, c.expected.value_or (1)) << "release at " << c.x << ", " << c.y;
     }
@@ -52,9 +63,9 @@ TEST (SegmentedSwitch, ReleaseInsidePicksTheSegmentUnderIt)
 TEST (SegmentedSwitch, PressInsideReleaseOutsidePicksNothing)
 {
     SwitchUnderTest s;
-    s.control.mouseDown (mouseAt (s.control, { 120, 12 }));
+    s.control.mouseDown (mouseAt (s.control, {120, 12}));
     EXPECT_FALSE (s.picked.has_value()) << "the press itself does nothing";
-    s.control.mouseUp (mouseAt (s.control, { 120, 40 }));
+    s.control.mouseUp (mouseAt (s.control, {120, 40}));
     EXPECT_FALSE (s.picked.has_value());
     EXPECT_EQ (s.control.selected, 0);
 }
@@ -70,32 +81,32 @@ TEST (SegmentedSwitch, UserPickedLimitsTheSelectionButReportsTheIndex)
 
     SegmentedSwitch empty ({});
     empty.setSize (150, 24);
-    empty.mouseUp (mouseAt (empty, { 10, 10 }));
+    empty.mouseUp (mouseAt (empty, {10, 10}));
     EXPECT_EQ (empty.selected, 0);
 }
 
 TEST (SegmentedSwitch, HoverFollowsTheMouseAndClearsOnExit)
 {
     SwitchUnderTest s;
-    s.control.mouseMove (mouseAt (s.control, { 100, 5 }));
+    s.control.mouseMove (mouseAt (s.control, {100, 5}));
     EXPECT_EQ (s.control.hovered, 2);
-    s.control.mouseMove (mouseAt (s.control, { 20, 5 }));
+    s.control.mouseMove (mouseAt (s.control, {20, 5}));
     EXPECT_EQ (s.control.hovered, 0);
-    s.control.mouseExit (mouseAt (s.control, { 200, 5 }));
+    s.control.mouseExit (mouseAt (s.control, {200, 5}));
     EXPECT_EQ (s.control.hovered, -1);
     EXPECT_FALSE (s.picked.has_value());
 }
 
 TEST (SegmentedSwitch, PaintsSelectedRaisedHoveredHalfRaisedOthersOnTheTrack)
 {
-    for (const bool dark : { false, true })
+    for (const bool dark : {false, true})
     {
         SCOPED_TRACE (dark ? "dark" : "light");
         FamilyLookAndFeel look;
         look.setDark (dark);
         const auto& p = look.palette;
 
-        SegmentedSwitch control (juce::StringArray { "", "", "" }); // no text over the cells' centres
+        SegmentedSwitch control (juce::StringArray{"", "", ""}); // no text over the cells' centres
         control.setLookAndFeel (&look);
         control.setSize (150, 24);
         control.selected = 0;
@@ -122,13 +133,13 @@ TEST (SegmentedSwitch, WithoutItemsOnlyTheTrackIsDrawn)
     const auto& p = FamilyPalette::light(); // no family look set: the light fallback
     const auto image = pixeltest::paint (control, p.background);
     const auto track = p.background.overlaidWith (p.well.withAlpha ((juce::uint8) 0x73));
-    EXPECT_EQ (pixeltest::countNear (image, { 12, 4, 126, 16 }, track, 2), 126 * 16);
+    EXPECT_EQ (pixeltest::countNear (image, {12, 4, 126, 16}, track, 2), 126 * 16);
 }
 
 TEST (FloatingPanel, CardBodyShadowStrengthAndContent)
 {
-    float darkening[2] {};
-    for (const bool dark : { false, true })
+    float darkening[2]{};
+    for (const bool dark : {false, true})
     {
         SCOPED_TRACE (dark ? "dark" : "light");
         FamilyLookAndFeel look;
@@ -139,8 +150,12 @@ TEST (FloatingPanel, CardBodyShadowStrengthAndContent)
         panel.setLookAndFeel (&look);
         panel.setSize (120, 80);
         const auto marker = juce::Colour (0xff00ff00);
-        panel.paintContent = [marker] (juce::Graphics& g) { g.setColour (marker); g.fillRect (20, 20, 4, 4); };
-        struct Filler : juce::Component { void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::blue); } } filler;
+        panel.paintContent = [marker] (juce::Graphics& g)
+        { g.setColour (marker); g.fillRect (20, 20, 4, 4); };
+        struct Filler : juce::Component
+        {
+            void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::blue); }
+        } filler;
         panel.addAndMakeVisible (filler);
         filler.setBounds (21, 21, 2, 2); // drawn after paintContent, so on top of it
 
@@ -161,7 +176,7 @@ TEST (FloatingPanel, CardBodyShadowStrengthAndContent)
 
 TEST (ThemeButton, HalfFilledRingDimUntilHovered)
 {
-    for (const bool dark : { false, true })
+    for (const bool dark : {false, true})
     {
         FamilyLookAndFeel look;
         look.setDark (dark);
@@ -171,7 +186,7 @@ TEST (ThemeButton, HalfFilledRingDimUntilHovered)
         button.setSize (24, 24);
         EXPECT_EQ (button.getButtonText(), "theme");
 
-        for (const bool highlighted : { false, true })
+        for (const bool highlighted : {false, true})
         {
             SCOPED_TRACE (juce::String (dark ? "dark" : "light") + (highlighted ? " highlighted" : ""));
             juce::Image image (juce::Image::ARGB, 24, 24, true);

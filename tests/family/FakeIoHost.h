@@ -8,7 +8,10 @@
 struct FakeIoHost : juce::AudioProcessor,
                     family::IoHost
 {
-    FakeIoHost() : state (*this, nullptr, "STATE", lorvelparams::createLayout()) {}
+    FakeIoHost()
+        : state (*this, nullptr, "STATE", lorvelparams::createLayout())
+    {
+    }
 
     juce::AudioProcessorValueTreeState& ioState() override { return state; }
     family::IoStage& ioStage() override { return stage; }

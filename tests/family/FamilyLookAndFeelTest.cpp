@@ -18,20 +18,20 @@ struct PaletteRow
 };
 
 const PaletteRow paletteRows[] = {
-    { "background", &FamilyPalette::background, 0xfff8f4ec, 0xff1f1d1a },
-    { "backgroundLow", &FamilyPalette::backgroundLow, 0xffeee9df, 0xff151412 },
-    { "surface", &FamilyPalette::surface, 0xfffdfbf6, 0xff2a2724 },
-    { "haze", &FamilyPalette::haze, 0x00000000, 0x0fffffff },
-    { "text", &FamilyPalette::text, 0xff26231e, 0xffefece6 },
-    { "textDim", &FamilyPalette::textDim, 0xff8f897e, 0xff958e83 },
-    { "line", &FamilyPalette::line, 0xffe6e0d4, 0xff3b3833 },
-    { "accent", &FamilyPalette::accent, 0xffef7d2d, 0xffff9447 },
-    { "alert", &FamilyPalette::alert, 0xffd8444f, 0xffff6b7a },
-    { "onAccent", &FamilyPalette::onAccent, 0xffffffff, 0xff1f1005 },
-    { "knob", &FamilyPalette::knob, 0xffffffff, 0xfff2f3f5 },
-    { "well", &FamilyPalette::well, 0xffede8de, 0xff1b1a17 },
-    { "raised", &FamilyPalette::raised, 0xffffffff, 0xff403c36 },
-    { "leaf", &FamilyPalette::leaf, 0xff5f9a48, 0xff86c065 },
+    {"background", &FamilyPalette::background, 0xfff8f4ec, 0xff1f1d1a},
+    {"backgroundLow", &FamilyPalette::backgroundLow, 0xffeee9df, 0xff151412},
+    {"surface", &FamilyPalette::surface, 0xfffdfbf6, 0xff2a2724},
+    {"haze", &FamilyPalette::haze, 0x00000000, 0x0fffffff},
+    {"text", &FamilyPalette::text, 0xff26231e, 0xffefece6},
+    {"textDim", &FamilyPalette::textDim, 0xff8f897e, 0xff958e83},
+    {"line", &FamilyPalette::line, 0xffe6e0d4, 0xff3b3833},
+    {"accent", &FamilyPalette::accent, 0xffef7d2d, 0xffff9447},
+    {"alert", &FamilyPalette::alert, 0xffd8444f, 0xffff6b7a},
+    {"onAccent", &FamilyPalette::onAccent, 0xffffffff, 0xff1f1005},
+    {"knob", &FamilyPalette::knob, 0xffffffff, 0xfff2f3f5},
+    {"well", &FamilyPalette::well, 0xffede8de, 0xff1b1a17},
+    {"raised", &FamilyPalette::raised, 0xffffffff, 0xff403c36},
+    {"leaf", &FamilyPalette::leaf, 0xff5f9a48, 0xff86c065},
 };
 
 TEST (FamilyPalette, BothColumnsInFieldOrder)
@@ -57,9 +57,9 @@ TEST (FamilyPalette, ShadowAlphasFollowStrengthUpToTheirLimits)
         float factor, limit, lightAlpha, darkAlpha;
     };
     const Case cases[] = {
-        { "selected segment", 0.12f, 0.5f, 0.12f, 0.12f * 3.2f },
-        { "floating card", 0.1f, 0.3f, 0.1f, 0.3f },
-        { "knob thumb", 0.16f, 0.6f, 0.16f, 0.512f },
+        {"selected segment", 0.12f, 0.5f, 0.12f, 0.12f * 3.2f},
+        {"floating card", 0.1f, 0.3f, 0.1f, 0.3f},
+        {"knob thumb", 0.16f, 0.6f, 0.16f, 0.512f},
     };
     for (const auto& c : cases)
     {
@@ -76,7 +76,7 @@ TEST (FamilyLookAndFeel, SetDarkSwitchesPaletteAndColourIds)
     EXPECT_FALSE (look.dark);
     EXPECT_EQ (look.palette.background, FamilyPalette::light().background);
 
-    for (const bool dark : { true, false, true })
+    for (const bool dark : {true, false, true})
     {
         look.setDark (dark);
         const auto expected = dark ? FamilyPalette::dark() : FamilyPalette::light();
@@ -162,12 +162,12 @@ struct ToggleCase
 
 TEST (FamilyLookAndFeel, ToggleButtonPills)
 {
-    for (const bool dark : { false, true })
+    for (const bool dark : {false, true})
     {
         FamilyLookAndFeel look;
         look.setDark (dark);
         const auto& p = look.palette;
-        for (const auto c : { ToggleCase { true, false }, ToggleCase { true, true }, ToggleCase { false, false }, ToggleCase { false, true } })
+        for (const auto c : {ToggleCase{true, false}, ToggleCase{true, true}, ToggleCase{false, false}, ToggleCase{false, true}})
         {
             SCOPED_TRACE (juce::String (dark ? "dark" : "light") + (c.on ? " on" : " off") + (c.highlighted ? " highlighted" : ""));
             juce::ToggleButton button; // no text, so the pill's inside is plain fill
@@ -188,7 +188,7 @@ TEST (FamilyLookAndFeel, ToggleButtonPills)
             if (c.on)
                 EXPECT_TRUE (pixelNear (image, 30, 1, p.accent, 8)) << "outline";
             else
-                for (const int row : { 0, 1 })
+                for (const int row : {0, 1})
                     EXPECT_TRUE (pixelNear (image, 30, row, p.background.interpolatedWith (c.highlighted ? p.textDim : p.line, 0.65f), 10))
                         << "outline";
             EXPECT_TRUE (pixelNear (image, 1, 1, p.background)) << "rounded corner";
@@ -220,7 +220,7 @@ struct KnobPicture
     static juce::Colour onArc (const juce::Image& image, float angle)
     {
         return image.getPixelAt (juce::roundToInt (centre + arcRadius * std::sin (angle)),
-                                  juce::roundToInt (centre - arcRadius * std::cos (angle)));
+                                 juce::roundToInt (centre - arcRadius * std::cos (angle)));
     }
 
     FamilyLookAndFeel look;
@@ -229,7 +229,7 @@ struct KnobPicture
 TEST (FamilyLookAndFeel, BipolarKnobFillsFromItsZeroPoint)
 {
     const auto pi = juce::MathConstants<float>::pi;
-    for (const bool dark : { false, true })
+    for (const bool dark : {false, true})
     {
         KnobPicture picture (dark);
         const auto& p = picture.look.palette;
@@ -237,7 +237,7 @@ TEST (FamilyLookAndFeel, BipolarKnobFillsFromItsZeroPoint)
 
         // Default rotary range 1.2π .. 2.8π: ±6 dB of ±24 is ±0.2π from the top; sample halfway along.
         const auto atZero = picture.paint (0.0);
-        EXPECT_EQ (pixeltest::countNear (atZero, atZero.getBounds(), p.accent, 8), pixeltest::countNear (atZero, { 40, 0, 20, 20 }, p.accent, 8))
+        EXPECT_EQ (pixeltest::countNear (atZero, atZero.getBounds(), p.accent, 8), pixeltest::countNear (atZero, {40, 0, 20, 20}, p.accent, 8))
             << "only the thumb's dot may be accent at 0 dB";
         EXPECT_TRUE (near (KnobPicture::onArc (atZero, 0.1f * pi), p.line, 8));
         EXPECT_TRUE (near (KnobPicture::onArc (atZero, -0.1f * pi), p.line, 8));
@@ -272,7 +272,7 @@ TEST (FamilyLookAndFeel, NoKeysOnButtonsReachesNestedButtons)
 
     family::noKeysOnButtons (root);
 
-    for (auto* button : { &top, &nested })
+    for (auto* button : {&top, &nested})
     {
         EXPECT_FALSE (button->getWantsKeyboardFocus());
         EXPECT_FALSE (button->getMouseClickGrabsKeyboardFocus());

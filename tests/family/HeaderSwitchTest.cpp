@@ -14,7 +14,11 @@ using pixeltest::pixelNear;
 /** Counts change gestures on one parameter. */
 struct GestureCounter : juce::AudioProcessorParameter::Listener
 {
-    explicit GestureCounter (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    explicit GestureCounter (juce::AudioProcessorParameter& p)
+        : parameter (p)
+    {
+        parameter.addListener (this);
+    }
     ~GestureCounter() override { parameter.removeListener (this); }
     void parameterValueChanged (int, float) override {}
     void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
@@ -29,16 +33,16 @@ TEST (HeaderSwitch, EachClickFlipsItsParameterInOneGesture)
     family::DeltaControl delta (host.state);
     family::LiveControl live (host.state, "Nothing else changes.");
 
-    for (auto* control : { static_cast<family::HeaderSwitch*> (&delta), static_cast<family::HeaderSwitch*> (&live) })
+    for (auto* control : {static_cast<family::HeaderSwitch*> (&delta), static_cast<family::HeaderSwitch*> (&live)})
     {
         const juce::String id = control == &delta ? "delta" : "live";
         SCOPED_TRACE (id);
         control->setSize (70, 24);
         GestureCounter gestures (*host.state.getParameter (id));
 
-        for (const float expected : { 1.0f, 0.0f, 1.0f })
+        for (const float expected : {1.0f, 0.0f, 1.0f})
         {
-            control->mouseDown (mouseAt (*control, { 10, 10 }));
+            control->mouseDown (mouseAt (*control, {10, 10}));
             EXPECT_EQ (host.get (id), expected);
             EXPECT_EQ (control->isOn(), expected > 0.5f);
         }
@@ -65,14 +69,14 @@ TEST (HeaderSwitch, HelpTexts)
 TEST (HeaderSwitch, AccentPillWhenOnOutlineWhenOff)
 {
     FakeIoHost host;
-    for (const bool dark : { false, true })
+    for (const bool dark : {false, true})
     {
         FamilyLookAndFeel look;
         look.setDark (dark);
         const auto& p = look.palette;
         family::DeltaControl delta (host.state);
         family::LiveControl live (host.state, {});
-        for (auto* control : { static_cast<family::HeaderSwitch*> (&delta), static_cast<family::HeaderSwitch*> (&live) })
+        for (auto* control : {static_cast<family::HeaderSwitch*> (&delta), static_cast<family::HeaderSwitch*> (&live)})
         {
             const auto width = control == &delta ? 62 : 54;
             SCOPED_TRACE (juce::String (dark ? "dark " : "light ") + juce::String (width));
@@ -97,7 +101,7 @@ TEST (HeaderSwitch, AccentPillWhenOnOutlineWhenOff)
 
 TEST (BypassToggle, AlertPillWhenOnOutlineWhenOff)
 {
-    for (const bool dark : { false, true })
+    for (const bool dark : {false, true})
     {
         SCOPED_TRACE (dark ? "dark" : "light");
         FamilyLookAndFeel look;
@@ -123,7 +127,7 @@ TEST (BypassToggle, AlertPillWhenOnOutlineWhenOff)
         EXPECT_TRUE (pixelNear (on, 42, 2, p.alert)) << "filled up to its top edge";
         EXPECT_TRUE (pixelNear (on, 1, 1, p.background)) << "rounded corner";
 
-        for (const bool down : { false, true })
+        for (const bool down : {false, true})
         {
             const auto off = paintAs (false, down);
             EXPECT_TRUE (pixelNear (off, 8, 14, p.background));
@@ -141,12 +145,12 @@ TEST (HoldTracker, RemembersThePressedComponentUntilRelease)
     family::HoldTracker tracker;
     EXPECT_EQ (tracker.held(), nullptr);
 
-    tracker.mouseDown (mouseAt (*knob, { 3, 3 }));
+    tracker.mouseDown (mouseAt (*knob, {3, 3}));
     EXPECT_EQ (tracker.held(), knob.get());
-    tracker.mouseUp (mouseAt (*knob, { 3, 3 }));
+    tracker.mouseUp (mouseAt (*knob, {3, 3}));
     EXPECT_EQ (tracker.held(), nullptr);
 
-    tracker.mouseDown (mouseAt (*knob, { 3, 3 }));
+    tracker.mouseDown (mouseAt (*knob, {3, 3}));
     knob.reset(); // a control deleted mid-drag is not reported
     EXPECT_EQ (tracker.held(), nullptr);
 }

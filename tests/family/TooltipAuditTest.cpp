@@ -50,7 +50,7 @@ TEST (TooltipAudit, PrintsControlsWithTheirTextsAndNestsByDepth)
 
 TEST (TooltipAudit, ThreePixelControlsAreNotPrinted)
 {
-    for (const auto& size : { juce::Point<int> (3, 3), juce::Point<int> (40, 3), juce::Point<int> (3, 40) })
+    for (const auto& size : {juce::Point<int> (3, 3), juce::Point<int> (40, 3), juce::Point<int> (3, 40)})
     {
         juce::Component root;
         root.setSize (100, 100);

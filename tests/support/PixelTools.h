@@ -24,9 +24,9 @@ inline juce::String describe (juce::Colour c)
 /** Whether each channel is within `tolerance` of the expected colour (anti-aliasing and blending round). */
 inline ::testing::AssertionResult near (juce::Colour actual, juce::Colour expected, int tolerance = 3)
 {
-    const auto close = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
-    if (close (actual.getRed(), expected.getRed()) && close (actual.getGreen(), expected.getGreen())
-        && close (actual.getBlue(), expected.getBlue()) && close (actual.getAlpha(), expected.getAlpha()))
+    const auto close = [tolerance] (int a, int b)
+    { return std::abs (a - b) <= tolerance; };
+    if (close (actual.getRed(), expected.getRed()) && close (actual.getGreen(), expected.getGreen()) && close (actual.getBlue(), expected.getBlue()) && close (actual.getAlpha(), expected.getAlpha()))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "colour " << describe (actual) << ", expected " << describe (expected);
 }
@@ -51,7 +51,7 @@ inline int countNear (const juce::Image& image, juce::Rectangle<int> area, juce:
 inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers = {})
 {
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), position, modifiers, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-             &component, &component, now, position, now, 1, false };
+    return {juce::Desktop::getInstance().getMainMouseSource(), position, modifiers, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+            &component, &component, now, position, now, 1, false};
 }
 } // namespace pixeltest
