@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace family
 {
@@ -45,26 +46,41 @@ TruePeak::TruePeak()
 
 float TruePeak::blockPeak (const float* samples, int numSamples) noexcept
 {
-    float peak = 0.0f;
+    // The four phases of one tap index are adjacent, so one four-lane multiply-add serves them all;
+    // four running sums (taps k, k + 4, ...) keep the adds independent of each other.
+    using Lanes = float __attribute__ ((vector_size (numPhases * sizeof (float))));
+    static_assert (tapsPerPhase % 4 == 0);
+
+    const auto tapLanes = [this] (int k)
+    {
+        Lanes lanes;
+        std::memcpy (&lanes, taps.data() + numPhases * k, sizeof (lanes));
+        return lanes;
+    };
+
+    float samplePeak = 0.0f;
+    Lanes phasePeaks {};
 
     for (int n = 0; n < numSamples; ++n)
     {
         position = (position + 1) & historyMask;
         history[(size_t) position] = samples[n];
 
-        float branch[numPhases] = {};
-        for (int k = 0; k < tapsPerPhase; ++k)
+        Lanes sum0 {}, sum1 {}, sum2 {}, sum3 {};
+        for (int k = 0; k < tapsPerPhase; k += 4)
         {
-            const auto past = history[(size_t) ((position - k) & historyMask)];
-            for (int phase = 0; phase < numPhases; ++phase)
-                branch[phase] += taps[(size_t) (numPhases * k + phase)] * past;
+            sum0 += tapLanes (k) * history[(size_t) ((position - k) & historyMask)];
+            sum1 += tapLanes (k + 1) * history[(size_t) ((position - k - 1) & historyMask)];
+            sum2 += tapLanes (k + 2) * history[(size_t) ((position - k - 2) & historyMask)];
+            sum3 += tapLanes (k + 3) * history[(size_t) ((position - k - 3) & historyMask)];
         }
 
-        peak = std::max (peak, std::abs (samples[n]));
-        for (auto y : branch)
-            peak = std::max (peak, std::abs (y));
+        const Lanes y = (sum0 + sum1) + (sum2 + sum3);
+        const Lanes magnitude = y < 0.0f ? -y : y;
+        phasePeaks = magnitude > phasePeaks ? magnitude : phasePeaks;
+        samplePeak = std::max (samplePeak, std::abs (samples[n]));
     }
 
-    return peak;
+    return std::max ({ samplePeak, phasePeaks[0], phasePeaks[1], phasePeaks[2], phasePeaks[3] });
 }
 } // namespace family

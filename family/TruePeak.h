@@ -19,7 +19,7 @@ public:
 
 private:
     // Tap k of phase j is element numPhases * k + j, so the four phases of one input sample are adjacent.
-    std::array<float, numPhases * tapsPerPhase> taps {};
+    alignas (16) std::array<float, numPhases * tapsPerPhase> taps {};
     std::array<float, tapsPerPhase> history {};
     int position = 0;
 };
