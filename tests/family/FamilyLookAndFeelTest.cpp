@@ -197,6 +197,25 @@ TEST (FamilyLookAndFeel, ToggleButtonPills)
     }
 }
 
+TEST (FamilyLookAndFeel, SmallToggleIsAPillInsetByOnePixel)
+{
+    FamilyLookAndFeel look;
+    const auto& p = look.palette;
+    juce::ToggleButton button;
+    button.setBounds (0, 0, 20, 10); // r = (1, 1, 18, 8), corner radius 4
+    button.setToggleState (true, juce::dontSendNotification);
+
+    juce::Image image (juce::Image::ARGB, 20, 10, true);
+    juce::Graphics g (image);
+    g.fillAll (p.background);
+    look.drawToggleButton (g, button, false, false);
+
+    EXPECT_TRUE (pixelNear (image, 10, 5, p.background.overlaidWith (p.accent.withAlpha ((juce::uint8) 0x2b)))) << "fill";
+    EXPECT_TRUE (pixelNear (image, 10, 1, p.accent, 8)) << "outline along the top";
+    EXPECT_TRUE (pixelNear (image, 1, 1, p.background, 6)) << "outside the rounded end";
+    EXPECT_TRUE (pixelNear (image, 10, 9, p.background.interpolatedWith (p.accent, 0.15f), 8)) << "last row only touched by the outline";
+}
+
 /** The knob under test: 100 × 100, no text box, −24..24 like a bipolar gain. */
 struct KnobPicture
 {
