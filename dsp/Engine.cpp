@@ -1,17 +1,184 @@
 #include "dsp/Engine.h"
 
+#include "dsp/FilterDesign.h"
+#include "dsp/SectionFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace lorvel
 {
+namespace
+{
+constexpr double glideNormalSeconds = 0.015;
+constexpr double glideFastSeconds = 0.002;
+constexpr double identityTolerance = 1e-9;
+constexpr int notchType = 3;
+
+double glideFactor (double sampleRate, double timeConstantSeconds)
+{
+    return 1.0 - std::exp (-Engine::pieceLength / (timeConstantSeconds * sampleRate));
+}
+
+void glide (double& value, double target, double factor) noexcept
+{
+    value += (target - value) * factor;
+}
+} // namespace
+
 void Engine::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
+    glideNormal = glideFactor (sampleRate, glideNormalSeconds);
+    glideFast = glideFactor (sampleRate, glideFastSeconds);
+
+    for (auto& section : sections)
+    {
+        section = Section {};
+        section.glide = glideNormal;
+    }
+
+    for (auto& detector : detectors)
+        detector.reset();
+
     for (auto& gain : dynGainDb)
         gain.store (0.0f, std::memory_order_relaxed);
+
+    bands = {};
+    piecePosition = 0;
 }
 
-void Engine::setSettings (const Settings&) {}
+bool Engine::isDynamic (const Band& band) noexcept
+{
+    return band.on && band.dynOn && band.type != notchType;
+}
 
-void Engine::snapToTargets() {}
+Coeffs Engine::dynamicBandTarget (int band) const noexcept
+{
+    auto moved = bands[(size_t) band];
+    moved.gain += detectors[(size_t) band].offsetDb();
+    return design::forBand (sampleRate, moved);
+}
 
-void Engine::process (float* const*, int, int) noexcept {}
+void Engine::setSettings (const Settings& settings) noexcept
+{
+    const auto layout = layoutFor (settings, sampleRate);
+    for (int i = 0; i < numLayoutSections; ++i)
+        sections[(size_t) i].target = layout.section (i);
+
+    bands = settings.bands;
+
+    for (int i = 0; i < numBands; ++i)
+    {
+        auto& section = sections[(size_t) (firstBandSection + i)];
+        auto& detector = detectors[(size_t) i];
+        const auto& band = bands[(size_t) i];
+
+        if (isDynamic (band))
+        {
+            section.glide = glideFast;
+            detector.setBand (sampleRate, band);
+            // Until its next measurement the band keeps the offset it has reached.
+            section.target = dynamicBandTarget (i);
+        }
+        else
+        {
+            section.glide = glideNormal;
+            detector.reset();
+            dynGainDb[(size_t) i].store (0.0f, std::memory_order_relaxed);
+        }
+    }
+}
+
+void Engine::snapToTargets() noexcept
+{
+    for (auto& section : sections)
+        section.current = section.target;
+}
+
+void Engine::process (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    const auto channelsUsed = std::clamp (numChannels, 0, maxChannels);
+
+    for (int done = 0; done < numSamples;)
+    {
+        if (piecePosition == 0)
+            startPiece();
+
+        const auto length = std::min (pieceLength - piecePosition, numSamples - done);
+        filterPiece (channels, channelsUsed, done, length);
+        done += length;
+        piecePosition += length;
+
+        if (piecePosition == pieceLength)
+        {
+            finishPiece();
+            piecePosition = 0;
+        }
+    }
+}
+
+void Engine::startPiece() noexcept
+{
+    for (auto& section : sections)
+    {
+        auto& c = section.current;
+        const auto& t = section.target;
+        glide (c.b0, t.b0, section.glide);
+        glide (c.b1, t.b1, section.glide);
+        glide (c.b2, t.b2, section.glide);
+        glide (c.a1, t.a1, section.glide);
+        glide (c.a2, t.a2, section.glide);
+
+        section.active = ! (isIdentity (t, identityTolerance) && isIdentity (c, identityTolerance));
+        if (! section.active)
+        {
+            c = t;
+            std::fill (std::begin (section.s1), std::end (section.s1), 0.0);
+            std::fill (std::begin (section.s2), std::end (section.s2), 0.0);
+        }
+    }
+}
+
+void Engine::filterPiece (float* const* channels, int numChannels, int start, int numSamples) noexcept
+{
+    const auto run = [&] (int index)
+    {
+        auto& section = sections[(size_t) index];
+        if (! section.active)
+            return;
+
+        if (numChannels == 2)
+            filterSection<2> (section.current, section.s1, section.s2, channels, start, numSamples);
+        else if (numChannels == 1)
+            filterSection<1> (section.current, section.s1, section.s2, channels, start, numSamples);
+    };
+
+    for (int i = 0; i < numPassSections; ++i)
+        run (i);
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        if (isDynamic (bands[(size_t) band]))
+            detectors[(size_t) band].measure (channels, numChannels, start, numSamples);
+
+        run (firstBandSection + band);
+    }
+
+    for (int i = numPassSections; i < 2 * numPassSections; ++i)
+        run (i);
+}
+
+void Engine::finishPiece() noexcept
+{
+    for (int band = 0; band < numBands; ++band)
+    {
+        if (! isDynamic (bands[(size_t) band]))
+            continue;
+
+        const auto offset = detectors[(size_t) band].finishPiece (sampleRate, bands[(size_t) band], pieceLength);
+        dynGainDb[(size_t) band].store (offset, std::memory_order_relaxed);
+        sections[(size_t) (firstBandSection + band)].target = dynamicBandTarget (band);
+    }
+}
 } // namespace lorvel

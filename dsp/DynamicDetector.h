@@ -1,0 +1,42 @@
+#pragma once
+
+#include "dsp/Coeffs.h"
+#include "dsp/Settings.h"
+
+namespace lorvel
+{
+/** The level detector and gain computer of one dynamic band. It measures the mean-square level of
+    the band region over each grid piece (both channels linked) and turns it into a gain offset. */
+class DynamicDetector
+{
+public:
+    /** Back to silence: no offset, envelope at the floor, states and the running piece cleared. */
+    void reset() noexcept;
+
+    /** Designs the detector band-pass for `band`; the envelope and states carry over. */
+    void setBand (double sampleRate, const Band& band) noexcept;
+
+    /** Adds `numSamples` samples from `start` of each channel to the running piece. */
+    void measure (const float* const* channels, int numChannels, int start, int numSamples) noexcept;
+
+    /** Ends the running piece of `pieceLength` samples: moves the envelope and returns the new offset in dB. */
+    float finishPiece (double sampleRate, const Band& band, int pieceLength) noexcept;
+
+    float offsetDb() const noexcept { return offset; }
+
+    /** The soft-knee gain computer: 0 dB up to 4 dB below the threshold, `range` from 4 dB above it. */
+    static float offsetForLevel (double levelDb, float thresholdDb, float rangeDb) noexcept;
+
+private:
+    static constexpr double envelopeFloor = 1e-12;
+
+    Coeffs coeffs;
+    double s1[2] {};
+    double s2[2] {};
+    double env = envelopeFloor;
+    float offset = 0.0f;
+
+    double pieceSumOfSquares = 0.0;
+    int pieceValues = 0;
+};
+} // namespace lorvel
