@@ -25,30 +25,16 @@ void DynamicDetector::setBand (double sampleRate, const Band& band) noexcept
     coeffs = design::bandPass (sampleRate, band.freq, std::clamp ((double) band.q, minDetectorQ, maxDetectorQ));
 }
 
-void DynamicDetector::measure (const float* const* channels, int numChannels, int start, int numSamples) noexcept
+CascadeStage DynamicDetector::startMeasuring() noexcept
 {
-    const auto c = coeffs;
+    stretchSquares[0] = stretchSquares[1] = 0.0;
+    return { &coeffs, &state, stretchSquares };
+}
+
+void DynamicDetector::endMeasuring (int numChannels, int numSamples) noexcept
+{
     for (int ch = 0; ch < numChannels; ++ch)
-    {
-        const auto* samples = channels[ch] + start;
-        auto z1 = s1[ch];
-        auto z2 = s2[ch];
-        auto sum = 0.0;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const double x = samples[i];
-            const auto y = c.b0 * x + z1;
-            z1 = c.b1 * x - c.a1 * y + z2;
-            z2 = c.b2 * x - c.a2 * y;
-            sum += y * y;
-        }
-
-        s1[ch] = z1;
-        s2[ch] = z2;
-        pieceSumOfSquares += sum;
-    }
-
+        pieceSumOfSquares += stretchSquares[ch];
     pieceValues += numChannels * numSamples;
 }
 

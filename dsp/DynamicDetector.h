@@ -1,7 +1,9 @@
 #pragma once
 
+#include "dsp/Cascade.h"
 #include "dsp/Coeffs.h"
 #include "dsp/Settings.h"
+#include "dsp/StereoPiece.h"
 
 namespace lorvel
 {
@@ -16,8 +18,10 @@ public:
     /** Designs the detector band-pass for `band`; the envelope and states carry over. */
     void setBand (double sampleRate, const Band& band) noexcept;
 
-    /** Adds `numSamples` samples from `start` of each channel to the running piece. */
-    void measure (const float* const* channels, int numChannels, int start, int numSamples) noexcept;
+    /** The measuring cascade stage for the next stretch of samples, and its hand-back once the
+        cascade has run: adds the first `numChannels` channels of the stretch to the running piece. */
+    CascadeStage startMeasuring() noexcept;
+    void endMeasuring (int numChannels, int numSamples) noexcept;
 
     /** Ends the running piece of `pieceLength` samples: moves the envelope and returns the new offset in dB. */
     float finishPiece (double sampleRate, const Band& band, int pieceLength) noexcept;
@@ -31,8 +35,8 @@ private:
     static constexpr double envelopeFloor = 1e-12;
 
     Coeffs coeffs;
-    double s1[2] {};
-    double s2[2] {};
+    BiquadState state;
+    alignas (16) double stretchSquares[2] {};
     double env = envelopeFloor;
     float offset = 0.0f;
 

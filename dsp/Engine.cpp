@@ -1,7 +1,6 @@
 #include "dsp/Engine.h"
 
 #include "dsp/FilterDesign.h"
-#include "dsp/SectionFilter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,9 @@ constexpr double glideNormalSeconds = 0.015;
 constexpr double glideFastSeconds = 0.002;
 constexpr double identityTolerance = 1e-9;
 constexpr int notchType = 3;
+
+// Processing order over the `Layout` order: high-pass, bands, low-pass.
+constexpr int firstLowPassSection = numPassSections;
 
 double glideFactor (double sampleRate, double timeConstantSeconds)
 {
@@ -120,6 +122,7 @@ void Engine::process (float* const* channels, int numChannels, int numSamples) n
 
 void Engine::startPiece() noexcept
 {
+    pieceHasWork = false;
     for (auto& section : sections)
     {
         auto& c = section.current;
@@ -134,39 +137,78 @@ void Engine::startPiece() noexcept
         if (! section.active)
         {
             c = t;
-            std::fill (std::begin (section.s1), std::end (section.s1), 0.0);
-            std::fill (std::begin (section.s2), std::end (section.s2), 0.0);
+            section.state = BiquadState {};
         }
+        pieceHasWork = pieceHasWork || section.active;
     }
+
+    for (const auto& band : bands)
+        pieceHasWork = pieceHasWork || isDynamic (band);
 }
 
 void Engine::filterPiece (float* const* channels, int numChannels, int start, int numSamples) noexcept
 {
-    const auto run = [&] (int index)
+    // With no channels a dynamic band measures silence: its piece stays empty.
+    if (! pieceHasWork || numChannels == 0)
+        return;
+
+    piece.length = numSamples;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        piece.pairs[2 * i] = channels[0][start + i];
+        piece.pairs[2 * i + 1] = numChannels > 1 ? channels[1][start + i] : 0.0f;
+    }
+
+    runSections (numChannels);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            channels[ch][start + i] = (float) piece.pairs[2 * i + ch];
+}
+
+void Engine::runSections (int numChannels) noexcept
+{
+    CascadeStage stages[maxCascadeStages];
+    int numStages = 0;
+
+    const auto flush = [&]
+    {
+        runCascade (stages, numStages, piece);
+        numStages = 0;
+    };
+
+    const auto add = [&] (CascadeStage stage)
+    {
+        stages[numStages++] = stage;
+        if (numStages == maxCascadeStages)
+            flush();
+    };
+
+    const auto addSection = [&] (int index)
     {
         auto& section = sections[(size_t) index];
-        if (! section.active)
-            return;
-
-        if (numChannels == 2)
-            filterSection<2> (section.current, section.s1, section.s2, channels, start, numSamples);
-        else if (numChannels == 1)
-            filterSection<1> (section.current, section.s1, section.s2, channels, start, numSamples);
+        if (section.active)
+            add ({ &section.current, &section.state });
     };
 
     for (int i = 0; i < numPassSections; ++i)
-        run (i);
+        addSection (i);
 
     for (int band = 0; band < numBands; ++band)
     {
         if (isDynamic (bands[(size_t) band]))
-            detectors[(size_t) band].measure (channels, numChannels, start, numSamples);
-
-        run (firstBandSection + band);
+            add (detectors[(size_t) band].startMeasuring());
+        addSection (firstBandSection + band);
     }
 
-    for (int i = numPassSections; i < 2 * numPassSections; ++i)
-        run (i);
+    for (int i = firstLowPassSection; i < firstLowPassSection + numPassSections; ++i)
+        addSection (i);
+
+    flush();
+
+    for (int band = 0; band < numBands; ++band)
+        if (isDynamic (bands[(size_t) band]))
+            detectors[(size_t) band].endMeasuring (numChannels, piece.length);
 }
 
 void Engine::finishPiece() noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/Cascade.h"
 #include "dsp/Coeffs.h"
 #include "dsp/DynamicDetector.h"
 #include "dsp/Settings.h"
@@ -46,8 +47,7 @@ private:
         double glide = 0.0;
         Coeffs current;
         Coeffs target;
-        double s1[maxChannels] {};
-        double s2[maxChannels] {};
+        BiquadState state;
         bool active = false;
     };
 
@@ -55,6 +55,7 @@ private:
 
     void startPiece() noexcept;
     void filterPiece (float* const* channels, int numChannels, int start, int numSamples) noexcept;
+    void runSections (int numChannels) noexcept;
     void finishPiece() noexcept;
     Coeffs dynamicBandTarget (int band) const noexcept;
     static bool isDynamic (const Band& band) noexcept;
@@ -65,6 +66,8 @@ private:
     std::array<Section, numLayoutSections> sections {};
     std::array<Band, numBands> bands {};
     std::array<DynamicDetector, numBands> detectors {};
+    StereoPiece piece;
     int piecePosition = 0;
+    bool pieceHasWork = false; // some section is active or some band is dynamic
 };
 } // namespace lorvel

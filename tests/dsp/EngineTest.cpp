@@ -97,6 +97,59 @@ TEST (Engine, CascadeResponseIsTheProductOfHighPassBandsAndLowPass)
     }
 }
 
+TEST (Engine, OutputIsBitIdenticalToThePlainSectionBySectionLoop)
+{
+    lorvel::Settings settings;
+    settings.hpOn = true;
+    settings.hpFreq = 35.0f;
+    settings.hpSlope = 7;
+    settings.lpOn = true;
+    settings.lpFreq = 15000.0f;
+    settings.lpSlope = 6;
+    for (int i = 0; i < lorvel::numBands; ++i)
+        settings.bands[(size_t) i] = bell (100.0f * (float) (i * i + 1), i % 2 == 0 ? 5.0f : -7.0f, 0.5f + (float) i);
+    settings.bands[4].on = false; // a gap in the middle of the cascade
+
+    const auto layout = lorvel::layoutFor (settings, sampleRate);
+    const auto plain = [&] (std::vector<float>& channel)
+    {
+        std::vector<lorvel::Coeffs> order (layout.hp.begin(), layout.hp.end());
+        order.insert (order.end(), layout.bands.begin(), layout.bands.end());
+        order.insert (order.end(), layout.lp.begin(), layout.lp.end());
+        for (const auto& c : order)
+        {
+            if (c.b0 == 1.0 && c.b1 == 0.0 && c.b2 == 0.0 && c.a1 == 0.0 && c.a2 == 0.0)
+                continue;
+            double s1 = 0.0, s2 = 0.0;
+            for (auto& sample : channel)
+            {
+                const double x = sample;
+                const auto y = c.b0 * x + s1;
+                s1 = c.b1 * x - c.a1 * y + s2;
+                s2 = c.b2 * x - c.a2 * y;
+                sample = (float) y;
+            }
+        }
+    };
+
+    for (const auto blockSize : { 5, 512 })
+    {
+        Rig rig (settings);
+        auto left = noise (31, 0.8, 9000), right = noise (32, 0.8, 9000);
+        auto expectedLeft = left, expectedRight = right;
+        plain (expectedLeft);
+        plain (expectedRight);
+        rig.run (left, &right, blockSize);
+        EXPECT_EQ (left, expectedLeft) << "block " << blockSize;
+        EXPECT_EQ (right, expectedRight) << "block " << blockSize;
+
+        Rig monoRig (settings);
+        auto mono = noise (31, 0.8, 9000);
+        monoRig.run (mono, nullptr, blockSize);
+        EXPECT_EQ (mono, expectedLeft) << "mono, block " << blockSize;
+    }
+}
+
 TEST (Engine, EverythingOffPassesAudioUnchangedOnceSettledAndIgnoresOut)
 {
     lorvel::Settings loud;

@@ -194,9 +194,17 @@ public:
     void ReportRuns (const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns (runs);
+        // The fastest repetition is the one least disturbed by other work on the machine.
         for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+                continue;
+            const auto name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+            const auto time = run.GetAdjustedCPUTime();
+            const auto known = times.find (name);
+            if (known == times.end() || time < known->second)
+                times[name] = time;
+        }
     }
 
     void Finalize() override
@@ -206,9 +214,11 @@ public:
         if (reference == times.end())
             return;
 
-        std::cout << "\nCPU time per block relative to " << referenceName << ":\n";
+        const auto blockSeconds = blockSize / sampleRate;
+        std::cout << "\nfastest repetition, CPU time: real-time factor, time relative to " << referenceName << "\n";
         for (const auto& [name, time] : times)
-            std::cout << "  " << std::left << std::setw (46) << name << std::fixed << std::setprecision (3) << time / reference->second << "\n";
+            std::cout << "  " << std::left << std::setw (46) << name << std::right << std::fixed << std::setprecision (0)
+                      << std::setw (8) << blockSeconds / (time * 1e-9) << "x " << std::setprecision (3) << std::setw (8) << time / reference->second << "\n";
     }
 
 private:
