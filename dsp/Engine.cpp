@@ -96,33 +96,59 @@ void Engine::snapToTargets() noexcept
 {
     for (auto& section : sections)
         section.current = section.target;
+    updateActivity();
+}
+
+bool Engine::isSettled() const noexcept
+{
+    const auto same = [] (const Coeffs& a, const Coeffs& b)
+    { return a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.a1 == b.a1 && a.a2 == b.a2; };
+
+    return std::none_of (bands.begin(), bands.end(), isDynamic)
+        && std::all_of (sections.begin(), sections.end(), [&] (const Section& s) { return same (s.current, s.target); });
 }
 
 void Engine::process (float* const* channels, int numChannels, int numSamples) noexcept
 {
     const auto channelsUsed = std::clamp (numChannels, 0, maxChannels);
 
+    // Once every section sits at its target and no band is dynamic, grid points change nothing,
+    // so the block may run in longer stretches (fewer wave ramps) with the very same result.
+    const auto settled = isSettled();
+
     for (int done = 0; done < numSamples;)
     {
-        if (piecePosition == 0)
+        if (piecePosition == 0 && ! settled)
             startPiece();
 
-        const auto length = std::min (pieceLength - piecePosition, numSamples - done);
+        const auto longest = settled ? StereoPiece::capacity : pieceLength - piecePosition;
+        const auto length = std::min (longest, numSamples - done);
         filterPiece (channels, channelsUsed, done, length);
         done += length;
-        piecePosition += length;
+        piecePosition = (piecePosition + length) % pieceLength;
 
-        if (piecePosition == pieceLength)
-        {
+        if (piecePosition == 0 && ! settled)
             finishPiece();
-            piecePosition = 0;
+    }
+}
+
+void Engine::updateActivity() noexcept
+{
+    anySectionActive = false;
+    for (auto& section : sections)
+    {
+        section.active = ! (isIdentity (section.target, identityTolerance) && isIdentity (section.current, identityTolerance));
+        if (! section.active)
+        {
+            section.current = section.target;
+            section.state = BiquadState {};
         }
+        anySectionActive = anySectionActive || section.active;
     }
 }
 
 void Engine::startPiece() noexcept
 {
-    pieceHasWork = false;
     for (auto& section : sections)
     {
         auto& c = section.current;
@@ -132,24 +158,15 @@ void Engine::startPiece() noexcept
         glide (c.b2, t.b2, section.glide);
         glide (c.a1, t.a1, section.glide);
         glide (c.a2, t.a2, section.glide);
-
-        section.active = ! (isIdentity (t, identityTolerance) && isIdentity (c, identityTolerance));
-        if (! section.active)
-        {
-            c = t;
-            section.state = BiquadState {};
-        }
-        pieceHasWork = pieceHasWork || section.active;
     }
-
-    for (const auto& band : bands)
-        pieceHasWork = pieceHasWork || isDynamic (band);
+    updateActivity();
 }
 
 void Engine::filterPiece (float* const* channels, int numChannels, int start, int numSamples) noexcept
 {
     // With no channels a dynamic band measures silence: its piece stays empty.
-    if (! pieceHasWork || numChannels == 0)
+    const auto anyDynamic = std::any_of (bands.begin(), bands.end(), isDynamic);
+    if (! (anySectionActive || anyDynamic) || numChannels == 0)
         return;
 
     piece.length = numSamples;

@@ -53,6 +53,9 @@ private:
 
     static constexpr int firstBandSection = 2 * numPassSections;
 
+    bool isSettled() const noexcept;
+    /** Sections at identity (and done gliding) are skipped and their states cleared. */
+    void updateActivity() noexcept;
     void startPiece() noexcept;
     void filterPiece (float* const* channels, int numChannels, int start, int numSamples) noexcept;
     void runSections (int numChannels) noexcept;
@@ -68,6 +71,6 @@ private:
     std::array<DynamicDetector, numBands> detectors {};
     StereoPiece piece;
     int piecePosition = 0;
-    bool pieceHasWork = false; // some section is active or some band is dynamic
+    bool anySectionActive = false;
 };
 } // namespace lorvel

@@ -2,14 +2,14 @@
 
 namespace lorvel
 {
-/** Up to 32 samples of two channels, interleaved as (left, right) pairs of doubles so that both
-    channels go through each section together. Values are always float-representable: every
-    section rounds its output as it would when writing a float buffer. */
+/** A stretch of up to 256 samples of two channels, interleaved as (left, right) pairs of doubles
+    so that both channels go through each section together. Values are always float-representable:
+    every section rounds its output as it would when writing a float buffer. */
 struct StereoPiece
 {
-    static constexpr int maxLength = 32;
+    static constexpr int capacity = 256;
 
-    alignas (16) double pairs[2 * maxLength];
+    alignas (16) double pairs[2 * capacity];
     int length = 0;
 };
 
