@@ -1,5 +1,6 @@
 #include "dsp/Cascade.h"
 
+#include <algorithm>
 #include <emmintrin.h>
 #include <utility>
 
@@ -8,6 +9,7 @@ namespace lorvel
 namespace
 {
 /** One section's coefficients broadcast to both lanes, with its state held in registers. */
+template <bool Measures>
 struct Lanes
 {
     Lanes() = default;
@@ -20,8 +22,8 @@ struct Lanes
           a2 (_mm_set1_pd (stage.coeffs->a2)),
           s1 (_mm_load_pd (stage.state->s1)),
           s2 (_mm_load_pd (stage.state->s2)),
-          squares (stage.squares != nullptr ? _mm_load_pd (stage.squares) : _mm_setzero_pd()),
-          measures (stage.squares != nullptr)
+          squares (Measures && stage.squares != nullptr ? _mm_load_pd (stage.squares) : _mm_setzero_pd()),
+          measures (Measures && stage.squares != nullptr)
     {
     }
 
@@ -29,7 +31,7 @@ struct Lanes
     {
         _mm_store_pd (stage.state->s1, s1);
         _mm_store_pd (stage.state->s2, s2);
-        if (measures)
+        if (Measures && measures)
             _mm_store_pd (stage.squares, squares);
     }
 
@@ -40,7 +42,7 @@ struct Lanes
         const auto y = _mm_add_pd (_mm_mul_pd (b0, x), s1);
         s1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, x), _mm_mul_pd (a1, y)), s2);
         s2 = _mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, y));
-        if (measures)
+        if (Measures && measures)
         {
             squares = _mm_add_pd (squares, _mm_mul_pd (y, y));
             return x;
@@ -52,12 +54,12 @@ struct Lanes
     bool measures;
 };
 
-template <int NumStages>
+template <int NumStages, bool Measures>
 void runWave (const CascadeStage* stages, StereoPiece& piece) noexcept
 {
-    Lanes lanes[(size_t) NumStages];
+    Lanes<Measures> lanes[(size_t) NumStages];
     for (int k = 0; k < NumStages; ++k)
-        lanes[k] = Lanes (stages[k]);
+        lanes[k] = Lanes<Measures> (stages[k]);
 
     // waiting[k] is the sample section k takes next, made by section k - 1 in the previous step.
     __m128d waiting[(size_t) NumStages];
@@ -94,15 +96,20 @@ void runWave (const CascadeStage* stages, StereoPiece& piece) noexcept
         lanes[k].store (stages[k]);
 }
 
-template <int... Counts>
+template <bool Measures, int... Counts>
 void dispatch (const CascadeStage* stages, int numStages, StereoPiece& piece, std::integer_sequence<int, Counts...>) noexcept
 {
-    ((numStages == Counts + 1 ? runWave<Counts + 1> (stages, piece) : void()), ...);
+    ((numStages == Counts + 1 ? runWave<Counts + 1, Measures> (stages, piece) : void()), ...);
 }
 } // namespace
 
 void runCascade (const CascadeStage* stages, int numStages, StereoPiece& piece) noexcept
 {
-    dispatch (stages, numStages, piece, std::make_integer_sequence<int, maxCascadeStages> {});
+    constexpr auto counts = std::make_integer_sequence<int, maxCascadeStages> {};
+    const auto measures = std::any_of (stages, stages + numStages, [] (const CascadeStage& s) { return s.squares != nullptr; });
+    if (measures)
+        dispatch<true> (stages, numStages, piece, counts);
+    else
+        dispatch<false> (stages, numStages, piece, counts);
 }
 } // namespace lorvel

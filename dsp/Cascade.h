@@ -21,5 +21,5 @@ struct CascadeStage
     k works on sample t - k while section 0 works on sample t) so their recursions overlap. */
 void runCascade (const CascadeStage* stages, int numStages, StereoPiece& piece) noexcept;
 
-inline constexpr int maxCascadeStages = 8;
+inline constexpr int maxCascadeStages = 11;
 } // namespace lorvel

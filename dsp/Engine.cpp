@@ -185,27 +185,14 @@ void Engine::filterPiece (float* const* channels, int numChannels, int start, in
 
 void Engine::runSections (int numChannels) noexcept
 {
-    CascadeStage stages[maxCascadeStages];
+    CascadeStage stages[numLayoutSections + numBands];
     int numStages = 0;
-
-    const auto flush = [&]
-    {
-        runCascade (stages, numStages, piece);
-        numStages = 0;
-    };
-
-    const auto add = [&] (CascadeStage stage)
-    {
-        stages[numStages++] = stage;
-        if (numStages == maxCascadeStages)
-            flush();
-    };
 
     const auto addSection = [&] (int index)
     {
         auto& section = sections[(size_t) index];
         if (section.active)
-            add ({ &section.current, &section.state });
+            stages[numStages++] = { &section.current, &section.state };
     };
 
     for (int i = 0; i < numPassSections; ++i)
@@ -214,14 +201,21 @@ void Engine::runSections (int numChannels) noexcept
     for (int band = 0; band < numBands; ++band)
     {
         if (isDynamic (bands[(size_t) band]))
-            add (detectors[(size_t) band].startMeasuring());
+            stages[numStages++] = detectors[(size_t) band].startMeasuring();
         addSection (firstBandSection + band);
     }
 
     for (int i = firstLowPassSection; i < firstLowPassSection + numPassSections; ++i)
         addSection (i);
 
-    flush();
+    // Waves of equal length: each one pays for its ramp at the start and end of the piece.
+    const auto numWaves = (numStages + maxCascadeStages - 1) / maxCascadeStages;
+    for (int wave = 0, begin = 0; wave < numWaves; ++wave)
+    {
+        const auto end = numStages * (wave + 1) / numWaves;
+        runCascade (stages + begin, end - begin, piece);
+        begin = end;
+    }
 
     for (int band = 0; band < numBands; ++band)
         if (isDynamic (bands[(size_t) band]))
