@@ -86,7 +86,7 @@ void runWave (const CascadeStage* stages, StereoPiece& piece) noexcept
     {
         const auto first = t - length + 1 > 0 ? t - length + 1 : 0;
         const auto last = t < NumStages - 1 ? t : NumStages - 1;
-        if (first == 0 && last == NumStages - 1)
+        if (first == 0 && last == NumStages - 1) // constant bounds, so the full steps unroll
             step (t, 0, NumStages - 1);
         else
             step (t, first, last);
