@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/Settings.h"
+
 #include <array>
 #include <cmath>
 
@@ -25,7 +27,7 @@ inline bool isIdentity (const Coeffs& c, double tolerance) noexcept
 
 inline constexpr int numPassSections = 8; // 96 dB/oct = 16th order = 8 second-order sections
 inline constexpr int numSlopeChoices = 8;
-inline constexpr int numLayoutSections = 2 * numPassSections + 6;
+inline constexpr int numLayoutSections = 2 * numPassSections + numBands;
 
 /** dB per octave of each high-/low-pass slope choice; the filter order is the value / 6. */
 inline constexpr std::array<int, numSlopeChoices> slopeDbPerOctave { 6, 12, 18, 24, 36, 48, 72, 96 };
@@ -35,7 +37,7 @@ struct Layout
 {
     std::array<Coeffs, numPassSections> hp {};
     std::array<Coeffs, numPassSections> lp {};
-    std::array<Coeffs, 6> bands {};
+    std::array<Coeffs, numBands> bands {};
 
     /** Section `index` of the 22, in the order above. */
     const Coeffs& section (int index) const noexcept

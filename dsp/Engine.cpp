@@ -1,5 +1,6 @@
 #include "dsp/Engine.h"
 
+#include "dsp/Cascade.h"
 #include "dsp/FilterDesign.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "dsp/Cascade.h"
 #include "dsp/Coeffs.h"
 #include "dsp/DynamicDetector.h"
 #include "dsp/Settings.h"
+#include "dsp/StereoPiece.h"
 
 #include <array>
 #include <atomic>
