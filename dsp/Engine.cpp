@@ -27,6 +27,15 @@ void glide (double& value, double target, double factor) noexcept
 {
     value += (target - value) * factor;
 }
+
+void glideCoeffs (Coeffs& c, const Coeffs& t, double factor) noexcept
+{
+    glide (c.b0, t.b0, factor);
+    glide (c.b1, t.b1, factor);
+    glide (c.b2, t.b2, factor);
+    glide (c.a1, t.a1, factor);
+    glide (c.a2, t.a2, factor);
+}
 } // namespace
 
 void Engine::prepare (double newSampleRate)
@@ -49,6 +58,11 @@ void Engine::prepare (double newSampleRate)
 
     bands = {};
     piecePosition = 0;
+}
+
+bool Engine::needsFiltering (const Section& section) noexcept
+{
+    return ! (isIdentity (section.target, identityTolerance) && isIdentity (section.current, identityTolerance));
 }
 
 bool Engine::isDynamic (const Band& band) noexcept
@@ -102,11 +116,17 @@ void Engine::snapToTargets() noexcept
 
 bool Engine::isSettled() const noexcept
 {
-    const auto same = [] (const Coeffs& a, const Coeffs& b)
-    { return a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.a1 == b.a1 && a.a2 == b.a2; };
+    // A glide that is down to its last ulp leaves `current` where it is: that counts as settled.
+    const auto glideIsStill = [] (const Section& s)
+    {
+        auto c = s.current;
+        glideCoeffs (c, s.target, s.glide);
+        return c.b0 == s.current.b0 && c.b1 == s.current.b1 && c.b2 == s.current.b2 && c.a1 == s.current.a1 && c.a2 == s.current.a2;
+    };
 
     return std::none_of (bands.begin(), bands.end(), isDynamic)
-        && std::all_of (sections.begin(), sections.end(), [&] (const Section& s) { return same (s.current, s.target); });
+        && std::all_of (sections.begin(), sections.end(), [&] (const Section& s)
+                        { return glideIsStill (s) && s.active == needsFiltering (s); });
 }
 
 void Engine::process (float* const* channels, int numChannels, int numSamples) noexcept
@@ -138,7 +158,7 @@ void Engine::updateActivity() noexcept
     anySectionActive = false;
     for (auto& section : sections)
     {
-        section.active = ! (isIdentity (section.target, identityTolerance) && isIdentity (section.current, identityTolerance));
+        section.active = needsFiltering (section);
         if (! section.active)
         {
             section.current = section.target;
@@ -151,15 +171,7 @@ void Engine::updateActivity() noexcept
 void Engine::startPiece() noexcept
 {
     for (auto& section : sections)
-    {
-        auto& c = section.current;
-        const auto& t = section.target;
-        glide (c.b0, t.b0, section.glide);
-        glide (c.b1, t.b1, section.glide);
-        glide (c.b2, t.b2, section.glide);
-        glide (c.a1, t.a1, section.glide);
-        glide (c.a2, t.a2, section.glide);
-    }
+        glideCoeffs (section.current, section.target, section.glide);
     updateActivity();
 }
 

@@ -62,6 +62,7 @@ private:
     void finishPiece() noexcept;
     Coeffs dynamicBandTarget (int band) const noexcept;
     static bool isDynamic (const Band& band) noexcept;
+    static bool needsFiltering (const Section& section) noexcept;
 
     double sampleRate = 44100.0;
     double glideNormal = 0.0;

@@ -289,15 +289,16 @@ TEST (Engine, OutputDoesNotDependOnHowBlocksAreCut)
     before.bands[0] = bell (400.0f, -6.0f, 1.0f);
     before.bands[2] = dynamicBell (1200.0f, -36.0f, -9.0f);
     auto after = before;
-    after.bands[0].gain = 10.0f; // glides from the change on
+    after.bands[0].gain = 10.0f; // glides from the change on, until it comes to rest
     after.bands[0].freq = 700.0f;
+    after.bands[2].dynOn = false;
 
     constexpr int changeAt = 9001;
-    constexpr int length = 24000;
+    constexpr int length = 96000; // long enough for the glide to come to rest
     auto input = noise (5, 0.25, length);
     const auto tone = sine (1200.0, 0.3, sampleRate, length);
     for (int i = 0; i < length; ++i)
-        input[(size_t) i] += i > 12000 ? tone[(size_t) i] : 0.0f; // the dynamic band moves half-way
+        input[(size_t) i] += i > 3000 ? tone[(size_t) i] : 0.0f; // the dynamic band moves
 
     const auto render = [&] (const std::function<int (int)>& nextBlockSize)
     {
@@ -341,7 +342,7 @@ TEST (Engine, OutputDoesNotDependOnHowBlocksAreCut)
     }
 
     Rig moved (before);
-    auto probe = input;
+    std::vector<float> probe (input.begin(), input.begin() + changeAt);
     moved.run (probe, nullptr, 32);
     EXPECT_LT (moved.engine.dynGainDb[2].load(), -1.0f);
 }
