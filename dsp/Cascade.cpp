@@ -54,46 +54,105 @@ struct Lanes
     bool measures;
 };
 
+/** Section k works on sample t - k while section 0 takes sample t: the sections' recursions are
+    independent within a step, so they overlap. `waiting[k]` is the sample section k takes next,
+    made by section k - 1 in the previous step. */
+template <int NumStages, bool Measures>
+class Wave
+{
+public:
+    Wave (const CascadeStage* stagesIn, StereoPiece& piece) noexcept
+        : stages (stagesIn), pairs (piece.pairs), length (piece.length)
+    {
+        for (int k = 0; k < NumStages; ++k)
+            lanes[k] = Lanes<Measures> (stages[k]);
+    }
+
+    ~Wave()
+    {
+        for (int k = 0; k < NumStages; ++k)
+            lanes[k].store (stages[k]);
+    }
+
+    /** Every step's shape known at compile time, so the sections stay out of memory: needs a
+        piece at least as long as the ramp in and out. */
+    void runUnrolled() noexcept
+    {
+        rampIn (std::make_integer_sequence<int, NumStages - 1> {});
+        for (int t = NumStages - 1; t < length; ++t)
+            step<0, NumStages - 1> (t);
+        rampOut (std::make_integer_sequence<int, NumStages - 1> {});
+    }
+
+    static constexpr int shortestUnrolled = NumStages - 1;
+
+    void runAnyLength() noexcept
+    {
+        for (int t = 0; t < length + NumStages - 1; ++t)
+        {
+            // Going from the last section down lets each one take its input before the one
+            // before it replaces it.
+            for (int k = std::min (t, NumStages - 1); k >= std::max (0, t - length + 1); --k)
+            {
+                const auto y = lanes[k].tick (k == 0 ? _mm_load_pd (pairs + 2 * t) : waiting[k]);
+                if (k == NumStages - 1)
+                    _mm_store_pd (pairs + 2 * (t - k), y);
+                else
+                    waiting[k + 1] = y;
+            }
+        }
+    }
+
+private:
+    template <int K>
+    void tick (int t) noexcept
+    {
+        const auto y = lanes[K].tick (K == 0 ? _mm_load_pd (pairs + 2 * t) : waiting[K]);
+        if constexpr (K == NumStages - 1)
+            _mm_store_pd (pairs + 2 * (t - K), y);
+        else
+            waiting[K + 1] = y;
+    }
+
+    template <int Last, int... Offsets>
+    void stepDown (int t, std::integer_sequence<int, Offsets...>) noexcept
+    {
+        (tick<Last - Offsets> (t), ...);
+    }
+
+    template <int First, int Last>
+    void step (int t) noexcept
+    {
+        stepDown<Last> (t, std::make_integer_sequence<int, Last - First + 1> {});
+    }
+
+    template <int... Ts>
+    void rampIn (std::integer_sequence<int, Ts...>) noexcept
+    {
+        (step<0, Ts> (Ts), ...);
+    }
+
+    template <int... Es>
+    void rampOut (std::integer_sequence<int, Es...>) noexcept
+    {
+        (step<Es + 1, NumStages - 1> (length + Es), ...);
+    }
+
+    const CascadeStage* stages;
+    double* const pairs;
+    const int length;
+    Lanes<Measures> lanes[(size_t) NumStages];
+    __m128d waiting[(size_t) NumStages];
+};
+
 template <int NumStages, bool Measures>
 void runWave (const CascadeStage* stages, StereoPiece& piece) noexcept
 {
-    Lanes<Measures> lanes[(size_t) NumStages];
-    for (int k = 0; k < NumStages; ++k)
-        lanes[k] = Lanes<Measures> (stages[k]);
-
-    // waiting[k] is the sample section k takes next, made by section k - 1 in the previous step.
-    __m128d waiting[(size_t) NumStages];
-    double* const pairs = piece.pairs;
-    const auto length = piece.length;
-
-    // Section k works on sample t - k; going from the last section down lets each one take its
-    // input before the section before it replaces it.
-    const auto step = [&] (int t, int first, int last)
-    {
-        for (int k = last; k >= first; --k)
-        {
-            const auto x = k == 0 ? _mm_load_pd (pairs + 2 * t) : waiting[k];
-            const auto y = lanes[k].tick (x);
-            if (k == NumStages - 1)
-                _mm_store_pd (pairs + 2 * (t - k), y);
-            else
-                waiting[k + 1] = y;
-        }
-    };
-
-    const auto lastStep = length + NumStages - 1;
-    for (int t = 0; t < lastStep; ++t)
-    {
-        const auto first = t - length + 1 > 0 ? t - length + 1 : 0;
-        const auto last = t < NumStages - 1 ? t : NumStages - 1;
-        if (first == 0 && last == NumStages - 1) // constant bounds, so the full steps unroll
-            step (t, 0, NumStages - 1);
-        else
-            step (t, first, last);
-    }
-
-    for (int k = 0; k < NumStages; ++k)
-        lanes[k].store (stages[k]);
+    Wave<NumStages, Measures> wave (stages, piece);
+    if (piece.length >= Wave<NumStages, Measures>::shortestUnrolled)
+        wave.runUnrolled();
+    else
+        wave.runAnyLength();
 }
 
 template <bool Measures, int... Counts>
