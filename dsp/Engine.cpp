@@ -72,9 +72,7 @@ bool Engine::isDynamic (const Band& band) noexcept
 
 Coeffs Engine::dynamicBandTarget (int band) const noexcept
 {
-    auto moved = bands[(size_t) band];
-    moved.gain += detectors[(size_t) band].offsetDb();
-    return design::forBand (sampleRate, moved);
+    return bandShapes[(size_t) band].withGain (bands[(size_t) band].gain + detectors[(size_t) band].offsetDb());
 }
 
 void Engine::setSettings (const Settings& settings) noexcept
@@ -95,6 +93,7 @@ void Engine::setSettings (const Settings& settings) noexcept
         {
             section.glide = glideFast;
             detector.setBand (sampleRate, band);
+            bandShapes[(size_t) i] = design::BandShape (sampleRate, band);
             // Until its next measurement the band keeps the offset it has reached.
             section.target = dynamicBandTarget (i);
         }

@@ -2,6 +2,7 @@
 
 #include "dsp/Coeffs.h"
 #include "dsp/DynamicDetector.h"
+#include "dsp/FilterDesign.h"
 #include "dsp/Settings.h"
 #include "dsp/StereoPiece.h"
 
@@ -70,6 +71,7 @@ private:
     std::array<Section, numLayoutSections> sections {};
     std::array<Band, numBands> bands {};
     std::array<DynamicDetector, numBands> detectors {};
+    std::array<design::BandShape, numBands> bandShapes {}; // of the dynamic bands
     StereoPiece piece;
     int piecePosition = 0;
     bool anySectionActive = false;

@@ -17,17 +17,16 @@ enum BandType
     notch = 3
 };
 
-/** The angle and its sine and cosine of a design frequency, after clamping. */
+/** The cosine and sine of a design frequency's angle, after clamping. */
 struct Angle
 {
-    Angle (double sampleRate, double frequency) noexcept
-        : w0 (2.0 * pi * design::clampFrequency (sampleRate, frequency) / sampleRate),
-          cosW0 (std::cos (w0)),
-          sinW0 (std::sin (w0))
+    static Angle of (double sampleRate, double frequency) noexcept
     {
+        const auto w0 = 2.0 * pi * design::clampFrequency (sampleRate, frequency) / sampleRate;
+        return { std::cos (w0), std::sin (w0) };
     }
 
-    double w0, cosW0, sinW0;
+    double cosW0, sinW0;
 };
 
 Coeffs normalised (double b0, double b1, double b2, double a0, double a1, double a2) noexcept
@@ -75,45 +74,59 @@ double design::clampFrequency (double sampleRate, double frequency) noexcept
     return std::min (0.45 * sampleRate, std::max (1.0, frequency));
 }
 
-Coeffs design::forBand (double sampleRate, const Band& band) noexcept
+design::BandShape::BandShape (double sampleRate, const Band& band) noexcept
+    : type (band.on ? band.type : -1), q (band.q)
 {
-    if (! band.on || band.type < bell || band.type > notch)
-        return {};
+    if (type < bell || type > notch)
+        return;
 
-    const Angle w (sampleRate, band.freq);
-    const auto q = (double) band.q;
+    const auto w = Angle::of (sampleRate, band.freq);
+    cosW0 = w.cosW0;
+    sinW0 = w.sinW0;
+}
 
-    switch (band.type)
+Coeffs design::BandShape::withGain (float gainDb) const noexcept
+{
+    const Angle w { cosW0, sinW0 };
+
+    switch (type)
     {
+        case bell:
+        {
+            const auto a = std::pow (10.0, gainDb / 40.0);
+            const auto alpha = sinW0 / (2.0 * q);
+            return normalised (1.0 + alpha * a, -2.0 * cosW0, 1.0 - alpha * a,
+                               1.0 + alpha / a, -2.0 * cosW0, 1.0 - alpha / a);
+        }
         case lowShelf:
-            return shelf (w, band.gain, q, true);
+            return shelf (w, gainDb, q, true);
         case highShelf:
-            return shelf (w, band.gain, q, false);
+            return shelf (w, gainDb, q, false);
         case notch:
         {
-            const auto alpha = w.sinW0 / (2.0 * q);
-            return normalised (1.0, -2.0 * w.cosW0, 1.0, 1.0 + alpha, -2.0 * w.cosW0, 1.0 - alpha);
+            const auto alpha = sinW0 / (2.0 * q);
+            return normalised (1.0, -2.0 * cosW0, 1.0, 1.0 + alpha, -2.0 * cosW0, 1.0 - alpha);
         }
         default:
-        {
-            const auto a = std::pow (10.0, band.gain / 40.0);
-            const auto alpha = w.sinW0 / (2.0 * q);
-            return normalised (1.0 + alpha * a, -2.0 * w.cosW0, 1.0 - alpha * a,
-                               1.0 + alpha / a, -2.0 * w.cosW0, 1.0 - alpha / a);
-        }
+            return {};
     }
+}
+
+Coeffs design::forBand (double sampleRate, const Band& band) noexcept
+{
+    return BandShape (sampleRate, band).withGain (band.gain);
 }
 
 Coeffs design::bandPass (double sampleRate, double frequency, double q) noexcept
 {
-    const Angle w (sampleRate, frequency);
+    const auto w = Angle::of (sampleRate, frequency);
     const auto alpha = w.sinW0 / (2.0 * q);
     return normalised (alpha, 0.0, -alpha, 1.0 + alpha, -2.0 * w.cosW0, 1.0 - alpha);
 }
 
 Coeffs design::lowPass (double sampleRate, double frequency, double q) noexcept
 {
-    const Angle w (sampleRate, frequency);
+    const auto w = Angle::of (sampleRate, frequency);
     const auto alpha = w.sinW0 / (2.0 * q);
     const auto oneMinusCos = 1.0 - w.cosW0;
     return normalised (oneMinusCos / 2.0, oneMinusCos, oneMinusCos / 2.0, 1.0 + alpha, -2.0 * w.cosW0, 1.0 - alpha);
@@ -121,7 +134,7 @@ Coeffs design::lowPass (double sampleRate, double frequency, double q) noexcept
 
 Coeffs design::highPass (double sampleRate, double frequency, double q) noexcept
 {
-    const Angle w (sampleRate, frequency);
+    const auto w = Angle::of (sampleRate, frequency);
     const auto alpha = w.sinW0 / (2.0 * q);
     const auto onePlusCos = 1.0 + w.cosW0;
     return normalised (onePlusCos / 2.0, -onePlusCos, onePlusCos / 2.0, 1.0 + alpha, -2.0 * w.cosW0, 1.0 - alpha);

@@ -15,6 +15,24 @@ namespace design
     /** The section of one EQ band (bell, low shelf, high shelf or notch); identity when off. */
     Coeffs forBand (double sampleRate, const Band& band) noexcept;
 
+    /** One band's design with all but its gain worked out, so that a dynamic band is redesigned at
+        a new gain without trigonometry: `BandShape (rate, band).withGain (band.gain)` is
+        `forBand (rate, band)`, bit for bit. */
+    class BandShape
+    {
+    public:
+        BandShape() = default;
+        BandShape (double sampleRate, const Band& band) noexcept;
+
+        Coeffs withGain (float gainDb) const noexcept;
+
+    private:
+        int type = -1; // -1 or out of range: identity
+        double q = 1.0;
+        double cosW0 = 1.0;
+        double sinW0 = 0.0;
+    };
+
     /** Constant 0 dB peak band-pass. */
     Coeffs bandPass (double sampleRate, double frequency, double q) noexcept;
 
