@@ -65,8 +65,8 @@ public:
         k * chainSampleRate / 8192 Hz; message thread (the editor's timer) only. */
     void getSpectrum (bool output, std::vector<float>& result);
 
-    /** Per-band gain offsets of the dynamic bands in dB, for the graph. */
-    const lorvel::Engine& eqEngine() const noexcept { return engine; }
+    /** The gain offset a dynamic band (0 to 5) has now, in dB, for the graph; 0 when not dynamic. */
+    float dynGainDb (int band) const noexcept { return engine.dynGainDb[(size_t) band].load (std::memory_order_relaxed); }
 
     juce::AudioProcessorValueTreeState state;
 
