@@ -132,8 +132,8 @@ void Engine::process (float* const* channels, int numChannels, int numSamples) n
 {
     const auto channelsUsed = std::clamp (numChannels, 0, maxChannels);
 
-    // Once every section sits at its target and no band is dynamic, grid points change nothing,
-    // so the block may run in longer stretches (fewer wave ramps) with the very same result.
+    // When no grid point would change anything (every glide at rest, no band dynamic), the block
+    // may run in longer stretches (fewer wave ramps) with the very same result.
     const auto settled = isSettled();
 
     for (int done = 0; done < numSamples;)
