@@ -1,28 +1,79 @@
 #pragma once
 
+#include "dsp/Coeffs.h"
+#include "dsp/DynamicDetector.h"
+#include "dsp/FilterDesign.h"
 #include "dsp/Settings.h"
+#include "dsp/StereoPiece.h"
 
 #include <array>
 #include <atomic>
 
 namespace lorvel
 {
-/** The static and dynamic equaliser: high-pass, six bands, low-pass, output gain. Audio thread only,
-    except `dynGainDb`, which the graph reads. */
+/** The static and dynamic equaliser: high-pass cascade, six bands, low-pass cascade. Audio thread
+    only, except `dynGainDb`, which the graph reads.
+
+    Coefficients glide, and dynamic bands measure and redesign, on a fixed grid of 32-sample pieces
+    counted from `prepare` that runs on across blocks, so the output does not depend on how the host
+    cuts its blocks. A dynamic band's measurement of one piece takes effect from the next grid point.
+    The "out" gain is not applied here: the I/O stage applies it once. */
 class Engine
 {
 public:
+    static constexpr int pieceLength = 32;
+    static constexpr int maxChannels = 2;
+
+    /** Identity sections with cleared states and detectors; the grid restarts. */
     void prepare (double sampleRate);
-    void setSettings (const Settings& settings);
 
-    /** The next block starts at the target coefficients instead of gliding there. */
-    void snapToTargets();
+    /** New targets from a snapshot; current coefficients and states are left to glide. */
+    void setSettings (const Settings& settings) noexcept;
 
+    /** Jumps every section to its target, e.g. for the first block after prepare. */
+    void snapToTargets() noexcept;
+
+    /** Filters the first two channels in place. */
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
+    /** The coefficients section `index` (in `Layout` order) is using now. */
+    const Coeffs& currentCoeffs (int index) const noexcept { return sections[(size_t) index].current; }
+
+    /** Current gain offset of each dynamic band in dB; 0 for a band that is not dynamic. */
     std::array<std::atomic<float>, numBands> dynGainDb {};
 
 private:
+    struct Section
+    {
+        double glide = 0.0;
+        Coeffs current;
+        Coeffs target;
+        BiquadState state;
+        bool active = false;
+    };
+
+    static constexpr int firstBandSection = 2 * numPassSections;
+
+    bool isSettled() const noexcept;
+    /** Sections at identity (and done gliding) are skipped and their states cleared. */
+    void updateActivity() noexcept;
+    void startPiece() noexcept;
+    void filterPiece (float* const* channels, int numChannels, int start, int numSamples) noexcept;
+    void runSections (int numChannels) noexcept;
+    void finishPiece() noexcept;
+    Coeffs dynamicBandTarget (int band) const noexcept;
+    static bool isDynamic (const Band& band) noexcept;
+    static bool needsFiltering (const Section& section) noexcept;
+
     double sampleRate = 44100.0;
+    double glideNormal = 0.0;
+    double glideFast = 0.0;
+    std::array<Section, numLayoutSections> sections {};
+    std::array<Band, numBands> bands {};
+    std::array<DynamicDetector, numBands> detectors {};
+    std::array<design::BandShape, numBands> bandShapes {}; // of the dynamic bands
+    StereoPiece piece;
+    int piecePosition = 0;
+    bool anySectionActive = false;
 };
 } // namespace lorvel

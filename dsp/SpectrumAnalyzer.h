@@ -1,14 +1,25 @@
 #pragma once
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <vector>
 
-/** Live input and output spectra for the graph, fed from the audio thread. */
+/** Turns a frame of 8192 mono samples into 4096 levels in dB (Hann window, full-scale sine at 0 dB).
+    Message thread only; allocates nothing once `result` has room. */
 class SpectrumAnalyzer
 {
 public:
-    void pushInput (const float* mono, int numSamples) noexcept;
-    void pushOutput (const float* mono, int numSamples) noexcept;
+    static constexpr int fftOrder = 13;
+    static constexpr int frameSize = 1 << fftOrder;
+    static constexpr int numBins = frameSize / 2;
+    static constexpr float floorDb = -120.0f;
 
-    /** Fills `magnitudesDb` with the latest input or output spectrum; message thread. */
-    void getSpectrum (bool input, std::vector<float>& magnitudesDb) const;
+    SpectrumAnalyzer();
+
+    void analyse (const float* frame, std::vector<float>& result);
+
+private:
+    juce::dsp::FFT fft { fftOrder };
+    std::vector<float> window;
+    std::vector<float> fftData;
 };

@@ -27,7 +27,8 @@ LorvelProcessor::LorvelProcessor()
       state (*this, nullptr, stateType, lorvelparams::createLayout()),
       theme (state.state),
       supOnValue (state.getRawParameterValue ("supOn")),
-      liveValue (state.getRawParameterValue ("live"))
+      liveValue (state.getRawParameterValue ("live")),
+      spectrumValue (state.getRawParameterValue ("spectrum"))
 {
     state.addParameterListener ("supOn", this);
     state.addParameterListener ("live", this);
@@ -61,6 +62,8 @@ void LorvelProcessor::prepareToPlay (double sampleRate, int)
     engine.prepare (sampleRate);
     engine.setSettings (lorvel::Settings {});
     engine.snapToTargets();
+    snapNext.store (true);
+    chainSampleRate.store (sampleRate);
     suppressor.prepare (sampleRate);
     updateLatency();
 }
@@ -114,7 +117,7 @@ void LorvelProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     state.replaceState (tree);
-    engine.snapToTargets();
+    snapNext.store (true);
     updateLatency();
 }
 
@@ -143,9 +146,10 @@ void LorvelProcessor::handleAsyncUpdate()
     updateHostDisplay (ChangeDetails().withLatencyChanged (true));
 }
 
-void LorvelProcessor::getSpectrum (bool input, std::vector<float>& magnitudesDb) const
+void LorvelProcessor::getSpectrum (bool output, std::vector<float>& result)
 {
-    analyzer.getSpectrum (input, magnitudesDb);
+    (output ? outputTap : inputTap).copyLatestHalf (spectrumFrame.data());
+    analyzer.analyse (spectrumFrame.data(), result);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -2,7 +2,9 @@
 
 #include "dsp/BasicSuppressor.h"
 #include "dsp/Engine.h"
+#include "dsp/SoloFilter.h"
 #include "dsp/SpectrumAnalyzer.h"
+#include "dsp/SpectrumTap.h"
 #include "family/DeltaStage.h"
 #include "family/IoHost.h"
 #include "family/IoStage.h"
@@ -62,12 +64,23 @@ public:
     /** 4096 while the suppressor runs with latency ("supOn" on, "live" off), else 0. */
     int latencyForCurrentParameters() const;
 
-    /** The analyser's latest input or output spectrum, for the graph; message thread. */
-    void getSpectrum (bool input, std::vector<float>& magnitudesDb) const;
+    /** The latest 8192 samples of the output (or input) tap as 4096 levels in dB, bin k at
+        k * chainSampleRate / 8192 Hz; message thread (the editor's timer) only. */
+    void getSpectrum (bool output, std::vector<float>& result);
+
+    /** The gain offset a dynamic band (0 to 5) has now, in dB, for the graph; 0 when not dynamic. */
+    float dynGainDb (int band) const noexcept { return engine.dynGainDb[(size_t) band].load (std::memory_order_relaxed); }
 
     juce::AudioProcessorValueTreeState state;
 
     std::atomic<bool> hasSidechain { false }; // written by the audio thread, read by the editor
+
+    // The audition request, written by the editor: frequency, then Q, then the mode last.
+    std::atomic<int> soloMode { lorvel::SoloFilter::off };
+    std::atomic<float> soloFreq { 1000.0f };
+    std::atomic<float> soloQ { 1.0f };
+
+    std::atomic<double> chainSampleRate { 48000.0 }; // set by prepareToPlay, read by the graph
 
 private:
     static BusesProperties buses();
@@ -86,11 +99,19 @@ private:
     ThemeState theme;
     lorvel::Engine engine;
     lorvel::BasicSuppressor<12, 16> suppressor;
+    lorvel::SoloFilter solo;
     SpectrumAnalyzer analyzer;
+    SpectrumTap inputTap;
+    SpectrumTap outputTap;
+    std::vector<float> spectrumFrame = std::vector<float> ((size_t) SpectrumAnalyzer::frameSize);
 
     lorvelparams::SettingsReader settingsReader { state };
     const std::atomic<float>* supOnValue = nullptr;
     const std::atomic<float>* liveValue = nullptr;
+    const std::atomic<float>* spectrumValue = nullptr;
+
+    // The next block starts at its target coefficients instead of gliding: after prepare or a state load.
+    std::atomic<bool> snapNext { true };
 
     // The latency last reported to the host; the audio thread reads it to align the dry paths.
     std::atomic<int> reportedLatency { 0 };

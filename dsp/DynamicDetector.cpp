@@ -1,0 +1,61 @@
+#include "dsp/DynamicDetector.h"
+
+#include "dsp/FilterDesign.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lorvel
+{
+namespace
+{
+constexpr double minDetectorQ = 0.7;
+constexpr double maxDetectorQ = 8.0;
+constexpr double minTimeMs = 0.1;
+constexpr double kneeWidthDb = 8.0;
+} // namespace
+
+void DynamicDetector::reset() noexcept
+{
+    *this = DynamicDetector {};
+}
+
+void DynamicDetector::setBand (double sampleRate, const Band& band) noexcept
+{
+    coeffs = design::bandPass (sampleRate, band.freq, std::clamp ((double) band.q, minDetectorQ, maxDetectorQ));
+}
+
+CascadeStage DynamicDetector::startMeasuring() noexcept
+{
+    stretchSquares[0] = stretchSquares[1] = 0.0;
+    return { &coeffs, &state, stretchSquares };
+}
+
+void DynamicDetector::endMeasuring (int numChannels, int numSamples) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+        pieceSumOfSquares += stretchSquares[ch];
+    pieceValues += numChannels * numSamples;
+}
+
+float DynamicDetector::finishPiece (double sampleRate, const Band& band, int pieceLength) noexcept
+{
+    const auto power = pieceValues > 0 ? pieceSumOfSquares / pieceValues : 0.0;
+    pieceSumOfSquares = 0.0;
+    pieceValues = 0;
+
+    const auto timeMs = power > env ? band.dynAttack : band.dynRelease;
+    const auto tau = std::max ((double) timeMs, minTimeMs) * 0.001;
+    const auto k = std::exp (-pieceLength / (sampleRate * tau));
+    env += (1.0 - k) * (power - env);
+
+    offset = offsetForLevel (10.0 * std::log10 (env + envelopeFloor), band.dynThresh, band.dynRange);
+    return offset;
+}
+
+float DynamicDetector::offsetForLevel (double levelDb, float thresholdDb, float rangeDb) noexcept
+{
+    const auto x = std::clamp ((levelDb - (thresholdDb - kneeWidthDb / 2.0)) / kneeWidthDb, 0.0, 1.0);
+    return (float) (rangeDb * x * x * (3.0 - 2.0 * x));
+}
+} // namespace lorvel

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <atomic>
+
+/** A ring of the latest mono samples of one point in the chain. The audio thread writes, the
+    editor's timer reads; a read that overlaps a write only disturbs one displayed frame. */
+class SpectrumTap
+{
+public:
+    static constexpr int ringSize = 16384;
+
+    /** Writes the mono mix of up to two channels: (ch0 + ch1) / 2, ch0 alone, or 0 with none. */
+    void push (const float* const* channels, int numChannels, int numSamples) noexcept;
+
+    /** Copies the latest `ringSize / 2` samples into `frame`, oldest first. */
+    void copyLatestHalf (float* frame) const noexcept;
+
+private:
+    std::array<std::atomic<float>, ringSize> ring {};
+    std::atomic<int> writeIndex { 0 };
+};

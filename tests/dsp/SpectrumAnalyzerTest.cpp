@@ -1,0 +1,70 @@
+#include "SignalHelpers.h"
+
+#include "dsp/SpectrumAnalyzer.h"
+#include "dsp/SpectrumTap.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace testsupport;
+
+TEST (SpectrumAnalyzer, FullScaleSineAtABinCentreReadsZeroDecibels)
+{
+    SpectrumAnalyzer analyzer;
+    std::vector<float> result;
+    for (const auto bin : { 40, 371, 2048, 4000 })
+    {
+        const auto frame = sine (bin * 48000.0 / 8192.0, 1.0, 48000.0, 8192);
+        analyzer.analyse (frame.data(), result);
+        ASSERT_EQ (result.size(), 4096u);
+        EXPECT_NEAR (result[(size_t) bin], 0.0f, 0.1f) << "bin " << bin;
+        EXPECT_NEAR (result[(size_t) bin + 1], -6.02f, 0.1f) << "Hann neighbour of bin " << bin;
+        EXPECT_LT (result[(size_t) bin + 3], -60.0f) << "bin " << bin;
+    }
+}
+
+TEST (SpectrumAnalyzer, SilenceReadsTheFloorAndTheResultIsResized)
+{
+    SpectrumAnalyzer analyzer;
+    const std::vector<float> silence (8192, 0.0f);
+    std::vector<float> result (10000, 5.0f);
+    analyzer.analyse (silence.data(), result);
+    ASSERT_EQ (result.size(), 4096u);
+    EXPECT_TRUE (std::all_of (result.begin(), result.end(), [] (float db) { return db == -120.0f; }));
+}
+
+TEST (SpectrumTap, KeepsTheLatestHalfRingOfTheMonoMixOldestFirst)
+{
+    auto tap = std::make_unique<SpectrumTap>();
+    const int total = 20000;
+    std::vector<float> left (total), right (total);
+    for (int i = 0; i < total; ++i)
+    {
+        left[(size_t) i] = (float) i;
+        right[(size_t) i] = (float) (i % 7);
+    }
+
+    for (int start = 0; start < total; start += 999)
+    {
+        const float* channels[] { left.data() + start, right.data() + start };
+        tap->push (channels, 2, std::min (999, total - start));
+    }
+
+    std::vector<float> frame (8192);
+    tap->copyLatestHalf (frame.data());
+    for (int i = 0; i < 8192; i += 97)
+    {
+        const auto n = total - 8192 + i;
+        EXPECT_EQ (frame[(size_t) i], ((float) n + (float) (n % 7)) / 2.0f) << i;
+    }
+
+    const float* mono[] { right.data() };
+    tap->push (mono, 1, 8192);
+    tap->copyLatestHalf (frame.data());
+    EXPECT_TRUE (std::equal (frame.begin(), frame.end(), right.begin()));
+
+    tap->push (nullptr, 0, 8192);
+    tap->copyLatestHalf (frame.data());
+    EXPECT_TRUE (std::all_of (frame.begin(), frame.end(), [] (float x) { return x == 0.0f; }));
+}

@@ -1,0 +1,167 @@
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+void setParameter (LorvelProcessor& processor, const char* id, float value)
+{
+    auto* p = processor.state.getParameter (id);
+    ASSERT_NE (p, nullptr) << id;
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+
+juce::AudioBuffer<float> sineBlock (int block, double frequency, float amplitude)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    for (int i = 0; i < blockSize; ++i)
+    {
+        const auto n = block * blockSize + i;
+        const auto x = amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * n / sampleRate);
+        buffer.setSample (0, i, x);
+        buffer.setSample (1, i, x);
+    }
+    return buffer;
+}
+
+juce::AudioBuffer<float> noiseBlock (std::mt19937& rng)
+{
+    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            buffer.setSample (ch, i, dist (rng));
+    return buffer;
+}
+
+float peakDb (const std::vector<float>& spectrum)
+{
+    return *std::max_element (spectrum.begin(), spectrum.end());
+}
+} // namespace
+
+TEST (ProcessMain, SpectrumTapsAreFedAsTheModeSays)
+{
+    // A 1 kHz tone of -6 dBFS, cut by 24 dB by band 1: the input tap sees it before the EQ, the output tap after.
+    const struct
+    {
+        float mode;
+        float inputDb, outputDb;
+    } cases[] { { 0.0f, -120.0f, -120.0f }, { 1.0f, -120.0f, -30.0f }, { 2.0f, -6.0f, -30.0f } };
+
+    for (const auto& c : cases)
+    {
+        auto processor = std::make_unique<LorvelProcessor>();
+        setParameter (*processor, "spectrum", c.mode);
+        setParameter (*processor, "b1on", 1.0f);
+        setParameter (*processor, "b1type", 0.0f);
+        setParameter (*processor, "b1freq", 1000.0f);
+        setParameter (*processor, "b1gain", -24.0f);
+        processor->prepareToPlay (sampleRate, blockSize);
+
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 40; ++block)
+        {
+            auto buffer = sineBlock (block, 1000.0, 0.5f);
+            processor->processBlock (buffer, midi);
+        }
+
+        std::vector<float> input, output;
+        processor->getSpectrum (false, input);
+        processor->getSpectrum (true, output);
+        ASSERT_EQ (input.size(), 4096u);
+        // The tone lies between two bins: the Hann window loses up to 1.4 dB there.
+        EXPECT_NEAR (peakDb (input), c.inputDb, 1.5f) << "mode " << c.mode;
+        EXPECT_NEAR (peakDb (output), c.outputDb, 1.5f) << "mode " << c.mode;
+    }
+}
+
+TEST (ProcessMain, SoloStartedAndEndedBetweenTwoBlocksIsNeverHeard)
+{
+    for (const auto endIt : { true, false })
+    {
+        LorvelProcessor plain, auditioned;
+        for (auto* p : { &plain, &auditioned })
+        {
+            setParameter (*p, "b2on", 1.0f);
+            setParameter (*p, "b2gain", 6.0f);
+            p->prepareToPlay (sampleRate, blockSize);
+        }
+
+        std::mt19937 rng (42);
+        juce::MidiBuffer midi;
+        bool differs = false;
+        for (int block = 0; block < 12; ++block)
+        {
+            auto a = noiseBlock (rng);
+            juce::AudioBuffer<float> b (a);
+            if (block == 5)
+            {
+                auditioned.soloFreq = 300.0f;
+                auditioned.soloQ = 4.0f;
+                auditioned.soloMode = 1;
+                if (endIt)
+                    auditioned.soloMode = 0;
+            }
+            plain.processBlock (a, midi);
+            auditioned.processBlock (b, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    differs = differs || a.getSample (ch, i) != b.getSample (ch, i);
+        }
+        EXPECT_EQ (differs, ! endIt) << (endIt ? "solo ended before the next block" : "solo kept");
+    }
+}
+
+TEST (ProcessMain, FirstBlockAfterPrepareStartsAtTheSettingsWithoutGliding)
+{
+    LorvelProcessor processor;
+    setParameter (processor, "b3on", 1.0f);
+    setParameter (processor, "b3type", 0.0f);
+    setParameter (processor, "b3freq", 1000.0f);
+    setParameter (processor, "b3gain", 12.0f);
+    setParameter (processor, "b3q", 1.0f);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::MidiBuffer midi;
+    auto buffer = sineBlock (0, 1000.0, 0.1f);
+    processor.processBlock (buffer, midi);
+
+    // Samples 144..479 hold seven whole periods once the filter's own short transient is over.
+    double re = 0.0, im = 0.0;
+    for (int i = 144; i < 480; ++i)
+    {
+        const auto phase = 2.0 * juce::MathConstants<double>::pi * 1000.0 * i / sampleRate;
+        re += buffer.getSample (0, i) * std::cos (phase);
+        im += buffer.getSample (0, i) * std::sin (phase);
+    }
+    const auto amplitude = 2.0 * std::hypot (re, im) / (480 - 144);
+    EXPECT_NEAR (20.0 * std::log10 (amplitude / 0.1), 12.0, 0.1);
+}
+
+TEST (ProcessMain, PublishesWhetherASidechainIsConnected)
+{
+    LorvelProcessor processor;
+    juce::MidiBuffer midi;
+
+    processor.prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> mainOnly (2, blockSize);
+    mainOnly.clear();
+    processor.processBlock (mainOnly, midi);
+    EXPECT_FALSE (processor.hasSidechain.load());
+
+    auto layout = processor.getBusesLayout();
+    layout.inputBuses.getReference (1) = juce::AudioChannelSet::mono();
+    ASSERT_TRUE (processor.setBusesLayout (layout));
+    processor.prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> withSidechain (3, blockSize);
+    withSidechain.clear();
+    processor.processBlock (withSidechain, midi);
+    EXPECT_TRUE (processor.hasSidechain.load());
+}
