@@ -60,6 +60,7 @@ void LorvelProcessor::prepareToPlay (double sampleRate, int)
     engine.setSettings (lorvel::Settings {});
     engine.snapToTargets();
     suppressor.prepare (sampleRate);
+    supActive.store (false);
     updateLatency();
 }
 

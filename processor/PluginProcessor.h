@@ -8,6 +8,7 @@
 #include "family/IoStage.h"
 #include "family/ThemeState.h"
 #include "processor/SettingsReader.h"
+#include "processor/SuppressorReader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -65,6 +66,12 @@ public:
     juce::AudioProcessorValueTreeState state;
 
     std::atomic<bool> hasSidechain { false }; // written by the audio thread, read by the editor
+    std::atomic<bool> supActive { false };    // whether the suppressor ran in the last block; audio thread writes
+
+    using Suppressor = lorvel::BasicSuppressor<12, 16>;
+
+    /** For the editor: its per-bin gains (`reductionDbAt`) count while `supActive` is true. */
+    const Suppressor& getSuppressor() const noexcept { return suppressor; }
 
 private:
     static BusesProperties buses();
@@ -82,10 +89,11 @@ private:
     family::DeltaStage delta;
     ThemeState theme;
     lorvel::Engine engine;
-    lorvel::BasicSuppressor<12, 16> suppressor;
+    Suppressor suppressor;
     SpectrumAnalyzer analyzer;
 
     lorvelparams::SettingsReader settingsReader { state };
+    lorvelparams::SuppressorReader suppressorReader { state };
     const std::atomic<float>* supOnValue = nullptr;
     const std::atomic<float>* liveValue = nullptr;
 
