@@ -5,21 +5,19 @@
 
 namespace lorvel::fastmath
 {
-/** Base-2 logarithm of a positive, normal float; absolute error below 1e-7, branch-free so that
-    loops over spectra vectorise. */
+/** Base-2 logarithm of a positive, normal float; absolute error below 1e-6 (plus float rounding).
+    Integer arithmetic only, no branches, so that loops over spectra vectorise. */
 inline float log2 (float x) noexcept
 {
+    // Split x into 2^e · m with m in [sqrt 0.5, sqrt 2), where the series below converges fast.
+    constexpr std::uint32_t sqrtHalfBits = 0x3f3504f3u;
     std::uint32_t bits;
     std::memcpy (&bits, &x, sizeof (bits));
-    auto exponent = (float) ((int) (bits >> 23) - 127);
-    bits = (bits & 0x007fffffu) | 0x3f800000u;
+    const auto offset = bits - sqrtHalfBits;
+    const auto exponent = (float) ((std::int32_t) offset >> 23);
+    const std::uint32_t mantissaBits = (offset & 0x007fffffu) + sqrtHalfBits;
     float mantissa;
-    std::memcpy (&mantissa, &bits, sizeof (mantissa));
-
-    // Centre the mantissa on 1 so the series below converges fast: m in [0.707, 1.414).
-    const auto high = mantissa > 1.41421356f;
-    mantissa = high ? mantissa * 0.5f : mantissa;
-    exponent += high ? 1.0f : 0.0f;
+    std::memcpy (&mantissa, &mantissaBits, sizeof (mantissa));
 
     // ln m = 2 atanh t with t = (m - 1) / (m + 1), |t| <= 0.172.
     const auto t = (mantissa - 1.0f) / (mantissa + 1.0f);
@@ -28,11 +26,11 @@ inline float log2 (float x) noexcept
     return exponent + lnMantissa * 1.44269504f;
 }
 
-/** 2^x for x in [-126, 127]; relative error below 1e-6, exactly 1 at x = 0. */
+/** 2^x for x in (-126, 127); relative error below 1e-6, exactly 1 at x = 0. No branches. */
 inline float exp2 (float x) noexcept
 {
-    auto whole = (int) x;
-    whole -= x < (float) whole ? 1 : 0;
+    constexpr float bias = 128.0f; // makes the truncation below a floor for every x above -128
+    const auto whole = (int) (x + bias) - (int) bias;
     const auto f = (x - (float) whole) * 0.693147181f;
 
     // e^f for f in [0, ln 2): Taylor series to the 7th power.
