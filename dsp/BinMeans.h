@@ -38,12 +38,31 @@ class PrefixSum
 public:
     void build (const float* values) noexcept
     {
-        double total = 0.0;
-        sums[0] = 0.0;
-        for (int k = 0; k < NumBins; ++k)
+        // Four runs summed side by side and then joined: four short dependency chains instead of one
+        // long one. The last run also takes the bins left over.
+        constexpr int numRuns = 4;
+        constexpr int runLength = NumBins / numRuns;
+        std::array<double, numRuns> totals {};
+        for (int i = 0; i < runLength; ++i)
+            for (int run = 0; run < numRuns; ++run)
+            {
+                const auto k = run * runLength + i;
+                totals[(size_t) run] += values[k];
+                sums[(size_t) k + 1] = totals[(size_t) run];
+            }
+        for (int k = numRuns * runLength; k < NumBins; ++k)
         {
-            total += values[k];
-            sums[(size_t) k + 1] = total;
+            totals[numRuns - 1] += values[k];
+            sums[(size_t) k + 1] = totals[numRuns - 1];
+        }
+
+        auto offset = 0.0;
+        for (int run = 1; run < numRuns; ++run)
+        {
+            offset += totals[(size_t) run - 1];
+            const auto end = run == numRuns - 1 ? NumBins : (run + 1) * runLength;
+            for (int k = run * runLength; k < end; ++k)
+                sums[(size_t) k + 1] += offset;
         }
     }
 
@@ -53,6 +72,6 @@ public:
     }
 
 private:
-    std::array<double, (size_t) NumBins + 1> sums {};
+    std::array<double, (size_t) NumBins + 1> sums {}; // sums[k + 1] = values[0] + ... + values[k]
 };
 } // namespace lorvel
