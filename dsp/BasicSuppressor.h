@@ -73,7 +73,7 @@ public:
         settings = newSettings;
     }
 
-    const SuppressorSettings& getSettings() const noexcept { return settings; }
+    /** The rate that maps bin k to k · sampleRate / frameSize Hz. */
     double getSampleRate() const noexcept { return sampleRate; }
 
     /** Processes one or two main channels in place; `sidechain` may be null with no channels. */

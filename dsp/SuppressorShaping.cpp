@@ -1,7 +1,6 @@
 #include "dsp/SuppressorShaping.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace lorvel
 {
@@ -13,10 +12,10 @@ double smoothstep (double x) noexcept
 }
 } // namespace
 
-float suppressorBandEdge (double log2Hz, double lowHz, double highHz) noexcept
+float suppressorBandEdge (double log2Hz, double log2LowHz, double log2HighHz) noexcept
 {
-    const auto aboveLow = std::clamp (log2Hz - std::log2 (lowHz) + 0.5, 0.0, 1.0);
-    const auto belowHigh = std::clamp (std::log2 (highHz) - log2Hz + 0.5, 0.0, 1.0);
+    const auto aboveLow = std::clamp (log2Hz - log2LowHz + 0.5, 0.0, 1.0);
+    const auto belowHigh = std::clamp (log2HighHz - log2Hz + 0.5, 0.0, 1.0);
     return (float) (smoothstep (aboveLow) * smoothstep (belowHigh));
 }
 

@@ -2,9 +2,9 @@
 
 namespace lorvel
 {
-/** How much the suppressor acts at a frequency given as log2 (Hz), between the band limits: fully from
-    half an octave inside each limit, not at all from half an octave outside (smoothstep between). */
-float suppressorBandEdge (double log2Hz, double lowHz, double highHz) noexcept;
+/** How much the suppressor acts at a frequency between the band limits, all given as log2 (Hz): fully
+    from half an octave inside each limit, not at all from half an octave outside (smoothstep between). */
+float suppressorBandEdge (double log2Hz, double log2LowHz, double log2HighHz) noexcept;
 
 /** 0 where the sensitivity curve is at -24 dB (switched off), 1 from -18 dB upward. */
 float suppressorGate (float sensitivityDb) noexcept;

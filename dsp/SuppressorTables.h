@@ -38,13 +38,15 @@ struct SuppressorTables
 
     void build (const SuppressorSettings& settings, const BinArray<double, NumBins>& log2BinHz, double binHz) noexcept
     {
+        const auto log2LowHz = std::log2 ((double) settings.lowHz);
+        const auto log2HighHz = std::log2 ((double) settings.highHz);
         shape[0] = 0.0f;
         thresholdDb[0] = settings.threshDb;
         for (int k = 1; k < NumBins; ++k)
         {
             const auto log2Hz = log2BinHz[(size_t) k];
             const auto sensitivity = sensitivityDbAtLog2Hz (log2Hz, settings.sensitivityDb);
-            shape[(size_t) k] = suppressorBandEdge (log2Hz, settings.lowHz, settings.highHz) * suppressorGate (sensitivity);
+            shape[(size_t) k] = suppressorBandEdge (log2Hz, log2LowHz, log2HighHz) * suppressorGate (sensitivity);
             thresholdDb[(size_t) k] = settings.threshDb - suppressorThresholdShiftDb (sensitivity);
         }
 

@@ -28,6 +28,8 @@ public:
         std::fill (keyPower.begin(), keyPower.end(), 1.0e-6f);
     }
 
+    void setSettings (const lorvel::SuppressorSettings& newSettings) { settings = newSettings; }
+
     lorvel::SuppressorSettings settings;
     std::vector<float> gainDb = std::vector<float> (bins, 0.0f);
 

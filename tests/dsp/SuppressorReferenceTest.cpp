@@ -70,7 +70,7 @@ TEST (SuppressorAgainstStraightforwardVersion, GainsWithinOneHundredthOfADecibel
 
         auto fast = makeSuppressor (c.settings);
         auto straightforward = std::make_unique<reference::Suppressor> (rate);
-        straightforward->settings = c.settings;
+        straightforward->setSettings (c.settings);
         auto fastOut = main, referenceOut = main;
 
         const auto blockSize = 512;
@@ -81,7 +81,7 @@ TEST (SuppressorAgainstStraightforwardVersion, GainsWithinOneHundredthOfADecibel
             if (start >= switchAt && start < switchAt + blockSize)
             {
                 fast->setSettings (c.later);
-                straightforward->settings = c.later;
+                straightforward->setSettings (c.later);
             }
             const auto n = (int) std::min ((size_t) blockSize, (size_t) length - start);
             std::vector<float*> fastPointers, referencePointers;

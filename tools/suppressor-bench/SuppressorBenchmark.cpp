@@ -48,15 +48,22 @@ lorvel::SuppressorSettings suppressorSettings (bool key)
     return settings;
 }
 
+/** `automate`: a different width every block, so the per-bin tables are rebuilt for every frame. */
 template <typename Suppressor>
-void runSuppressor (benchmark::State& state, Suppressor& suppressor, bool key)
+void runSuppressor (benchmark::State& state, Suppressor& suppressor, bool key, bool automate = false)
 {
     Audio main (2), sidechain (2);
     auto work = main.buffer;
+    auto settings = suppressorSettings (key);
     for (auto _ : state)
     {
         for (int b = 0; b < blocksPerIteration; ++b)
         {
+            if (automate)
+            {
+                settings.widthOct = 0.2f + 0.001f * (float) b;
+                suppressor.setSettings (settings);
+            }
             float* channels[] { work.getWritePointer (0, b * blockSize), work.getWritePointer (1, b * blockSize) };
             const float* keyChannels[] { sidechain.buffer.getReadPointer (0, b * blockSize), sidechain.buffer.getReadPointer (1, b * blockSize) };
             suppressor.process (channels, 2, blockSize, key ? keyChannels : nullptr, key ? 2 : 0);
@@ -69,16 +76,16 @@ void runSuppressor (benchmark::State& state, Suppressor& suppressor, bool key)
 void straightforwardSuppressor (benchmark::State& state, bool key)
 {
     auto suppressor = std::make_unique<reference::Suppressor> (rate);
-    suppressor->settings = suppressorSettings (key);
+    suppressor->setSettings (suppressorSettings (key));
     runSuppressor (state, *suppressor, key);
 }
 
-void suppressorAlone (benchmark::State& state, bool key)
+void suppressorAlone (benchmark::State& state, bool key, bool automate)
 {
     auto suppressor = std::make_unique<lorvel::BasicSuppressor<12, 16>>();
     suppressor->prepare (rate);
     suppressor->setSettings (suppressorSettings (key));
-    runSuppressor (state, *suppressor, key);
+    runSuppressor (state, *suppressor, key, automate);
 }
 
 /** One forward and one inverse real transform of 4096 points: a stereo frame does two of these. */
@@ -137,8 +144,9 @@ void processBlock (benchmark::State& state, Case which)
 BENCHMARK (transformPair)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (straightforwardSuppressor, ownSignal, false)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (straightforwardSuppressor, keyMode, true)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (suppressorAlone, ownSignal, false)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (suppressorAlone, keyMode, true)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (suppressorAlone, ownSignal, false, false)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (suppressorAlone, ownSignalWidthAutomated, false, true)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (suppressorAlone, keyMode, true, false)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (processBlock, a_everythingOff, Case::everythingOff)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (processBlock, e_suppressorOwnSignal, Case::suppressorOwnSignal)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (processBlock, f_suppressorKeyMode, Case::suppressorKeyMode)->Unit (benchmark::kMillisecond);
