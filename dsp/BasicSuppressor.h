@@ -48,7 +48,7 @@ public:
         const auto binHz = sampleRate / frameSize;
         for (size_t k = 0; k < (size_t) numBins; ++k)
             log2BinHz[k] = std::log2 ((double) k * binHz);
-        shapingStale = true;
+        curveStale = windowsStale = true;
         reset();
     }
 
@@ -69,7 +69,8 @@ public:
 
     void setSettings (const SuppressorSettings& newSettings) noexcept
     {
-        shapingStale = shapingStale || ! newSettings.sameShaping (settings);
+        curveStale = curveStale || ! newSettings.sameCurve (settings);
+        windowsStale = windowsStale || ! newSettings.sameWindows (settings);
         settings = newSettings;
     }
 
@@ -149,11 +150,11 @@ private:
     void processSlice() noexcept
     {
         const auto hopSeconds = hopSize / sampleRate;
-        if (shapingStale)
-        {
-            detector.setShaping (settings, log2BinHz, sampleRate / frameSize);
-            shapingStale = false;
-        }
+        if (curveStale)
+            detector.setCurve (settings, log2BinHz);
+        if (windowsStale)
+            detector.setWindows (settings, sampleRate / frameSize);
+        curveStale = windowsStale = false;
 
         const auto frameStart = (int) ((counter - frameSize) % ringSize);
         for (size_t c = 0; c < (size_t) channels; ++c)
@@ -254,7 +255,8 @@ private:
 
     std::array<float, (size_t) frameSize> synthesisWindow {}; // window · 2 / Overlap: exact reconstruction at 0 dB
     BinArray<double, numBins> log2BinHz {};
-    bool shapingStale = true;
+    bool curveStale = true;
+    bool windowsStale = true;
 
     // Work buffers of one frame, kept here rather than on the audio thread's stack.
     std::array<Spectrum, maxChannels> spectra {};

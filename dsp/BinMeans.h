@@ -2,13 +2,25 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace lorvel
 {
 /** One value per spectrum bin. */
 template <typename Value, int NumBins>
 using BinArray = std::array<Value, (size_t) NumBins>;
+
+/** floor and ceil to int for values well inside the int range, without a library call. */
+inline int floorToInt (double x) noexcept
+{
+    const auto truncated = (int) x;
+    return truncated - (x < (double) truncated ? 1 : 0);
+}
+
+inline int ceilToInt (double x) noexcept
+{
+    const auto truncated = (int) x;
+    return truncated + (x > (double) truncated ? 1 : 0);
+}
 
 /** A run of bins [first, last] with the reciprocal of its length, ready for an O(1) mean. */
 struct BinWindow
@@ -25,8 +37,7 @@ struct BinWindow
     /** Bins floor (k - halfWidth) .. ceil (k + halfWidth), clamped to 0..lastBin. */
     static BinWindow around (int k, double halfWidth, int lastBin) noexcept
     {
-        return between (std::max ((int) std::floor (k - halfWidth), 0),
-                        std::min ((int) std::ceil (k + halfWidth), lastBin));
+        return between (std::max (floorToInt (k - halfWidth), 0), std::min (ceilToInt (k + halfWidth), lastBin));
     }
 };
 

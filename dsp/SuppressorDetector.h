@@ -27,10 +27,16 @@ public:
         keyPower.fill (initialPower);
     }
 
-    /** Rebuilds the per-bin tables; call whenever the settings' shaping or the sample rate change. */
-    void setShaping (const SuppressorSettings& settings, const BinArray<double, NumBins>& log2BinHz, double binHz) noexcept
+    /** Rebuilds the per-bin curve; needed when `sameCurve` fails or the sample rate changes. */
+    void setCurve (const SuppressorSettings& settings, const BinArray<double, NumBins>& log2BinHz) noexcept
     {
-        tables.build (settings, log2BinHz, binHz);
+        tables.buildCurve (settings, log2BinHz);
+    }
+
+    /** Rebuilds the averaging windows; needed when `sameWindows` fails or the sample rate changes. */
+    void setWindows (const SuppressorSettings& settings, double binHz) noexcept
+    {
+        tables.buildWindows (settings, binHz);
     }
 
     /** `framePower`: the main signal's power per bin, mean over channels. */

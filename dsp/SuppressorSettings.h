@@ -21,11 +21,17 @@ struct SuppressorSettings
     bool key = false;
     SensitivityPoints sensitivityDb {}; // point order, -24..12 dB
 
-    /** True when the per-bin tables built from `other` also serve these settings. */
-    bool sameShaping (const SuppressorSettings& other) const noexcept
+    /** True when the per-bin curve (sensitivity, band limits, threshold) built for `other` serves these too. */
+    bool sameCurve (const SuppressorSettings& other) const noexcept
     {
-        return threshDb == other.threshDb && widthOct == other.widthOct && lowHz == other.lowHz
-               && highHz == other.highHz && key == other.key && sensitivityDb == other.sensitivityDb;
+        return threshDb == other.threshDb && lowHz == other.lowHz && highHz == other.highHz
+               && sensitivityDb == other.sensitivityDb;
+    }
+
+    /** True when the per-bin averaging windows built for `other` serve these too. */
+    bool sameWindows (const SuppressorSettings& other) const noexcept
+    {
+        return widthOct == other.widthOct && key == other.key;
     }
 };
 } // namespace lorvel

@@ -36,7 +36,7 @@ struct SuppressorTables
     // Both modes: smoothing of the targets across frequency.
     BinArray<BinWindow, NumBins> smoothing {};
 
-    void build (const SuppressorSettings& settings, const BinArray<double, NumBins>& log2BinHz, double binHz) noexcept
+    void buildCurve (const SuppressorSettings& settings, const BinArray<double, NumBins>& log2BinHz) noexcept
     {
         const auto log2LowHz = std::log2 ((double) settings.lowHz);
         const auto log2HighHz = std::log2 ((double) settings.highHz);
@@ -49,7 +49,10 @@ struct SuppressorTables
             shape[(size_t) k] = suppressorBandEdge (log2Hz, log2LowHz, log2HighHz) * suppressorGate (sensitivity);
             thresholdDb[(size_t) k] = settings.threshDb - suppressorThresholdShiftDb (sensitivity);
         }
+    }
 
+    void buildWindows (const SuppressorSettings& settings, double binHz) noexcept
+    {
         if (settings.key)
             buildKeyWindows (settings.widthOct);
         else
@@ -82,10 +85,10 @@ private:
             surroundings[(size_t) k] = BinWindow::around (k, outerHalfWidth, lastBin);
             smoothing[(size_t) k] = BinWindow::around (k, smoothingRatio * k, lastBin);
 
-            const auto innerLo = std::max ((int) std::floor (k - innerHalfWidth), 0);
-            const auto innerHi = std::min ((int) std::ceil (k + innerHalfWidth), lastBin);
-            const auto outerLo = (int) std::floor (k - outerHalfWidth);
-            const auto outerHi = (int) std::ceil (k + outerHalfWidth);
+            const auto innerLo = std::max (floorToInt (k - innerHalfWidth), 0);
+            const auto innerHi = std::min (ceilToInt (k + innerHalfWidth), lastBin);
+            const auto outerLo = floorToInt (k - outerHalfWidth);
+            const auto outerHi = ceilToInt (k + outerHalfWidth);
             const auto sidesFit = innerLo >= outerLo && innerHi <= outerHi;
 
             // Where the sides do not fit, both stand for the wide mean, so taking the maximum is a no-op.

@@ -53,6 +53,10 @@ TEST (SuppressorAgainstStraightforwardVersion, GainsWithinOneHundredthOfADecibel
           with ([] (auto& s) { s.depth = 0.8f; }), 2, 2 },
         { "own signal, then narrow key mode", with ([] (auto& s) { s.widthOct = 0.5f; }),
           with ([&] (auto& s) { s = wavyPoints; s.key = true; s.widthOct = 0.01f; s.threshDb = 24.0f; s.depth = 1.0f; }), 1, 1 },
+        { "only the curve changes", with ([] (auto& s) { s.depth = 1.0f; s.threshDb = 2.0f; }),
+          with ([&] (auto& s) { s = wavyPoints; s.depth = 1.0f; s.threshDb = 2.0f; s.lowHz = 600.0f; s.highHz = 5000.0f; }), 1, 0 },
+        { "only the width changes", with ([] (auto& s) { s.depth = 1.0f; s.threshDb = 2.0f; }),
+          with ([] (auto& s) { s.depth = 1.0f; s.threshDb = 2.0f; s.widthOct = 0.1f; }), 1, 0 },
     };
 
     for (const auto& c : cases)
