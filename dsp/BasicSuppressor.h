@@ -175,12 +175,14 @@ private:
 
     const BinArray<float, numBins>& ownSignalTargets (double hopSeconds) noexcept
     {
+        // With no channels the frame counts as silence.
+        const auto perChannel = channels > 0 ? 1.0f / (float) channels : 0.0f;
         for (size_t k = 0; k < (size_t) numBins; ++k)
         {
             auto sum = 0.0f;
             for (size_t c = 0; c < (size_t) channels; ++c)
                 sum += binPower (spectra[c], k);
-            framePower[k] = channels > 0 ? sum / (float) channels : 0.0f;
+            framePower[k] = sum * perChannel;
         }
         return detector.ownSignalTargets (framePower.data(), settings, hopSeconds);
     }
