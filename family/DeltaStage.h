@@ -2,13 +2,18 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+#include <vector>
+
 namespace family
 {
 /** Keeps a latency-aligned copy of the (gain-adjusted) input so the output can become
-    "what was removed". Audio thread only. */
+    "what was removed". Audio thread only, except `attach` and `prepare`. */
 class DeltaStage
 {
 public:
+    DeltaStage();
+
     void attach (const juce::AudioProcessorValueTreeState& state);
     void prepare();
 
@@ -16,14 +21,34 @@ public:
     template <typename MainChain>
     void process (juce::AudioBuffer<float>& hostBuffer, int numMainChannels, int latency, MainChain&& mainChain)
     {
-        juce::ignoreUnused (hostBuffer, numMainChannels, latency);
+        const auto numSamples = hostBuffer.getNumSamples();
+        if (numSamples == 0 || numMainChannels == 0 || rings[0].empty())
+        {
+            mainChain();
+            return;
+        }
+
+        capture (hostBuffer, numMainChannels, latency);
         mainChain();
+        applyDelta (hostBuffer, numMainChannels);
     }
 
     /** 1 while delta listening is on, else 0; read by the I/O stage to pause gain match. */
     const float* activeFlag() const noexcept { return &active; }
 
 private:
+    static constexpr int numChannels = 2;
+    static constexpr int ringLength = 16384;
+    static constexpr int ringMask = ringLength - 1;
+    static constexpr int maxDelay = 8192;
+
+    void capture (const juce::AudioBuffer<float>& hostBuffer, int numMainChannels, int latency);
+    void applyDelta (juce::AudioBuffer<float>& hostBuffer, int numMainChannels) noexcept;
+
+    const std::atomic<float>* deltaValue = nullptr;
+    std::array<std::vector<float>, numChannels> rings;
+    std::array<std::vector<float>, numChannels> delayedInput;
+    int writePosition = 0;
     float active = 0.0f;
 };
 } // namespace family

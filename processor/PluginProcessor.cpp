@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "family/SettingsFiles.h"
 #include "processor/Parameters.h"
 #include "processor/StateXml.h"
 
@@ -54,6 +55,7 @@ bool LorvelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 void LorvelProcessor::prepareToPlay (double sampleRate, int)
 {
+    io.truePeak.store (family::truePeakPreferred());
     io.prepare (sampleRate);
     delta.prepare();
     engine.prepare (sampleRate);

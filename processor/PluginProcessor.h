@@ -57,6 +57,9 @@ public:
     bool ioHasMatch() const override { return true; }
     bool ioDark() const override { return theme.isDark(); }
 
+    /** The instance's theme, which the editor reads and its theme button toggles. */
+    ThemeState& themeState() noexcept { return theme; }
+
     /** 4096 while the suppressor runs with latency ("supOn" on, "live" off), else 0. */
     int latencyForCurrentParameters() const;
 

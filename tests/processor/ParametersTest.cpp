@@ -82,8 +82,12 @@ TEST (Parameters, DefaultsRangesAndLabels)
     }
 
     for (auto* p : processor.getParameters())
+    {
         if (auto* toggle = dynamic_cast<juce::AudioParameterBool*> (p))
+        {
             EXPECT_FALSE (toggle->get()) << toggle->getParameterID();
+        }
+    }
 }
 
 TEST (Parameters, ChoiceTextsAndDefaultTextForms)

@@ -50,9 +50,10 @@ expect_bad_input "missing sidechain" --sidechain nothing.wav ov-eq-demo.wav out.
 expect_bad_input "bad block size" --block 0 ov-eq-demo.wav out.wav
 expect_bad_input "only one file" ov-eq-demo.wav
 
-# A sidechain at another sample rate: rewrite the demo's rate field (44.1 kHz) in a copy.
+# A sidechain at another sample rate: rewrite the rate field of the fmt chunk (to 44.1 kHz) in a copy.
 cp ov-eq-demo.wav sc44k.wav
-printf '\x44\xac\x00\x00' | dd of=sc44k.wav bs=1 seek=24 conv=notrunc status=none
+fmt=$(grep -obUa 'fmt ' sc44k.wav | head -n 1 | cut -d: -f1)
+printf '\x44\xac\x00\x00' | dd of=sc44k.wav bs=1 seek=$((fmt + 12)) conv=notrunc status=none
 expect_bad_input "sidechain of another rate" --sidechain sc44k.wav ov-eq-demo.wav out.wav
 
 echo "$failures failed"

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "family/FamilyLookAndFeel.h"
+#include "family/IoHost.h"
+#include "family/MeterBallistics.h"
+
+namespace family
+{
+/** A peak or true-peak level meter at one edge of the window, fed by one of the I/O stage's taps.
+    Clicking the mode word switches peak and true peak for every plug-in of the family; clicking
+    the number starts it again. */
+class LevelMeter : public juce::Component,
+                   public juce::SettableTooltipClient,
+                   private juce::Timer
+{
+public:
+    LevelMeter (IoHost& host, bool isOutput, int headerTop, int bottomMargin);
+    ~LevelMeter() override;
+
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+
+    /** One 33 ms tick: theme, true-peak preference, tap reading, ballistics, repaint. */
+    void timerCallback() override;
+
+    const MeterBallistics& display() const noexcept { return ballistics; }
+
+    /** Whether OV_PICTURE asks for tame levels for screenshots; read once per process. */
+    static bool pictureMode();
+
+private:
+    void paintHeader (juce::Graphics& g, const FamilyPalette& p, float x0);
+    void paintScale (juce::Graphics& g, const FamilyPalette& p, float x0);
+    void paintBars (juce::Graphics& g, const FamilyPalette& p, float x0);
+    float yFor (float levelDb) const;
+
+    IoHost& host;
+    const bool isOutput;
+    const int headerTop, bottomMargin;
+    FamilyLookAndFeel look;
+    MeterBallistics ballistics;
+    int ticks = 0;
+};
+} // namespace family

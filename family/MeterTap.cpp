@@ -1,0 +1,88 @@
+#include "family/MeterTap.h"
+
+#include <cmath>
+
+namespace family
+{
+namespace
+{
+// A sample this close to full scale counts as clipped once three of them come in a row.
+constexpr float fullScaleFlat = 0.9995f;
+constexpr int flatRunForOver = 3;
+
+float sampleBlockPeak (const float* data, int numSamples) noexcept
+{
+    const auto range = juce::FloatVectorOperations::findMinAndMax (data, numSamples);
+    return std::max (-range.getStart(), range.getEnd());
+}
+
+void raiseTo (std::atomic<float>& value, float candidate) noexcept
+{
+    auto current = value.load (std::memory_order_relaxed);
+    while (candidate > current && ! value.compare_exchange_weak (current, candidate, std::memory_order_relaxed))
+    {
+    }
+}
+} // namespace
+
+bool MeterTap::overTest (int channel, const float* data, int numSamples) noexcept
+{
+    auto& run = flatRun[(size_t) channel];
+    bool isOver = false;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto magnitude = std::abs (data[i]);
+
+        if (magnitude > 1.0f)
+        {
+            isOver = true;
+        }
+        else if (magnitude >= fullScaleFlat)
+        {
+            if (run >= flatRunForOver - 1)
+                isOver = true;
+            ++run;
+        }
+        else
+        {
+            run = 0;
+        }
+    }
+
+    return isOver;
+}
+
+void MeterTap::feed (const juce::AudioBuffer<float>& buffer, bool truePeakMode) noexcept
+{
+    const auto numChannels = std::min (buffer.getNumChannels(), maxChannels);
+    const auto numSamples = buffer.getNumSamples();
+    channels.store (numChannels, std::memory_order_relaxed);
+
+    bool blockOver = false;
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const auto* data = buffer.getReadPointer (ch);
+        blockOver = overTest (ch, data, numSamples) || blockOver;
+
+        const auto blockPeak = truePeakMode ? truePeaks[(size_t) ch].blockPeak (data, numSamples)
+                                            : sampleBlockPeak (data, numSamples);
+        raiseTo (peak[(size_t) ch], blockPeak);
+    }
+
+    samples.fetch_add (numSamples, std::memory_order_relaxed);
+    if (blockOver)
+        over.store (true, std::memory_order_relaxed);
+}
+
+MeterTap::Reading MeterTap::take() noexcept
+{
+    Reading reading;
+    reading.channels = channels.load (std::memory_order_relaxed);
+    reading.samples = samples.exchange (0, std::memory_order_relaxed);
+    reading.over = over.exchange (false, std::memory_order_relaxed);
+    for (size_t ch = 0; ch < reading.peak.size(); ++ch)
+        reading.peak[ch] = peak[ch].exchange (0.0f, std::memory_order_relaxed);
+    return reading;
+}
+} // namespace family

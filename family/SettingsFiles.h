@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace family
+{
+/** The family settings file, shared by all of the family's plug-ins for one user: keys "darkMode",
+    "help" and "truePeak". Every use opens it, reads or writes, and closes it again, so one
+    instance's change reaches the others at their next read. Message thread only. */
+juce::PropertiesFile::Options meterSettingsOptions();
+juce::PropertiesFile::Options helpSettingsOptions();
+
+/** Writes one bool into a settings file and saves it at once; a file that cannot be written loses it. */
+void saveSetting (const juce::PropertiesFile::Options& options, const juce::String& key, bool value);
+
+/** Whether the level meters show true peak ("truePeak", false when absent). */
+bool truePeakPreferred();
+
+/** Whether pop-up help is on ("help", true when absent); the file is read at most once per 500 ms. */
+bool helpOn();
+
+/** `helpOn` with the millisecond counter given, so the cache can be driven without waiting. */
+bool helpOnAt (juce::uint32 millisecondCounter);
+} // namespace family

@@ -1,0 +1,205 @@
+#include "family/SettingsFiles.h"
+#include "family/ThemeState.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <thread>
+
+namespace
+{
+const char* const wellFormedDark = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                   "<PROPERTIES>\n  <VALUE name=\"darkMode\" val=\"1\"/>\n</PROPERTIES>\n";
+
+juce::String properties (const juce::String& key, bool value)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"" + key + "\" val=\""
+         + juce::String (value ? 1 : 0) + "\"/>\n</PROPERTIES>\n";
+}
+
+class SettingsFiles : public ::testing::Test
+{
+protected:
+    juce::File familyFile() const { return home.path().getChildFile ("Velmarin/Plugins.settings"); }
+    juce::File siblingFile() const { return home.path().getChildFile ("Drisk/Drisk.settings"); }
+
+    static void write (const juce::File& file, const juce::String& content)
+    {
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (content);
+    }
+
+    bool freshInstanceIsDark() const
+    {
+        juce::ValueTree tree ("STATE");
+        return ThemeState (tree).isDark();
+    }
+
+    TempHome home;
+};
+
+TEST_F (SettingsFiles, FilesLiveInTheFamilyFoldersUnderHome)
+{
+    EXPECT_EQ (family::meterSettingsOptions().getDefaultFile(), familyFile());
+    EXPECT_EQ (family::helpSettingsOptions().getDefaultFile(), familyFile());
+    EXPECT_EQ (ThemeState::options ("Drisk", "Drisk").getDefaultFile(), siblingFile());
+}
+
+TEST_F (SettingsFiles, NoFilesMeansLightHelpOnAndSamplePeak)
+{
+    EXPECT_FALSE (freshInstanceIsDark());
+    EXPECT_FALSE (family::truePeakPreferred());
+    EXPECT_TRUE (family::helpOnAt (1000000));
+}
+
+struct InitialThemeCase
+{
+    const char* name;
+    std::optional<juce::String> familyContent;
+    std::optional<juce::String> siblingContent;
+    bool expectDark;
+};
+
+TEST_F (SettingsFiles, InitialThemeTakesTheFamilyFileThenTheSiblingThenLight)
+{
+    const std::vector<InitialThemeCase> cases {
+        { "sibling dark, no family file", std::nullopt, properties ("darkMode", true), true },
+        { "family file without darkMode, sibling dark", properties ("help", false), properties ("darkMode", true), true },
+        { "family light, sibling dark", properties ("darkMode", false), properties ("darkMode", true), false },
+        { "family dark, sibling light", properties ("darkMode", true), properties ("darkMode", false), true },
+        { "empty family file, sibling dark", juce::String(), properties ("darkMode", true), true },
+        { "truncated family file", juce::String (wellFormedDark).substring (0, 60), std::nullopt, false },
+        { "malformed family file", "<PROPERTIES><VALUE name=\"darkMode\" val=\"1\"></PROPERTIES>", std::nullopt, false },
+        { "binary junk", juce::String ("PROP\x7f\x7f\x7f\x7f"), std::nullopt, false },
+        { "malformed sibling, family dark", properties ("darkMode", true), "not xml at all", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        familyFile().deleteFile();
+        siblingFile().deleteFile();
+        if (c.familyContent)
+            write (familyFile(), *c.familyContent);
+        if (c.siblingContent)
+            write (siblingFile(), *c.siblingContent);
+
+        EXPECT_EQ (freshInstanceIsDark(), c.expectDark) << c.name;
+    }
+}
+
+TEST_F (SettingsFiles, MalformedFileReadsAsDefaultsForEveryKey)
+{
+    write (familyFile(), "<PROPERTIES><VALUE name=\"truePeak\" val=\"1\"/><VALUE name=\"help\" val=\"0\"");
+    EXPECT_FALSE (family::truePeakPreferred());
+    EXPECT_TRUE (family::helpOnAt (2000000));
+
+    familyFile().deleteFile();
+    familyFile().createDirectory(); // a folder where the file should be
+    EXPECT_FALSE (family::truePeakPreferred());
+    EXPECT_FALSE (freshInstanceIsDark());
+}
+
+TEST_F (SettingsFiles, ProjectThemeWinsOverTheUsersDefault)
+{
+    write (familyFile(), properties ("darkMode", false));
+
+    juce::ValueTree savedDark ("STATE");
+    savedDark.setProperty ("darkMode", "1", nullptr); // as restored from a project's XML
+    EXPECT_TRUE (ThemeState (savedDark).isDark());
+    EXPECT_FALSE (freshInstanceIsDark());
+}
+
+TEST_F (SettingsFiles, ToggleSwitchesThisInstanceAndTheDefaultForNewOnes)
+{
+    juce::ValueTree firstTree ("STATE"), secondTree ("STATE"), projectTree ("STATE");
+    projectTree.setProperty ("darkMode", false, nullptr);
+    ThemeState first (firstTree), second (secondTree), project (projectTree);
+
+    first.toggle();
+    EXPECT_TRUE (first.isDark());
+    EXPECT_TRUE ((bool) firstTree.getProperty ("darkMode"));
+    EXPECT_FALSE (second.isDark()) << "an open instance keeps its own fallback";
+    EXPECT_FALSE (project.isDark()) << "an open instance keeps its tree property";
+    EXPECT_TRUE (freshInstanceIsDark());
+
+    first.toggle();
+    EXPECT_FALSE (first.isDark());
+    EXPECT_FALSE (freshInstanceIsDark());
+}
+
+TEST_F (SettingsFiles, ToggleKeepsTheOtherKeys)
+{
+    write (familyFile(), properties ("truePeak", true));
+    juce::ValueTree tree ("STATE");
+    ThemeState (tree).toggle();
+    EXPECT_TRUE (family::truePeakPreferred());
+    EXPECT_TRUE (freshInstanceIsDark());
+}
+
+TEST_F (SettingsFiles, UnwritableFileLosesTheSaveButThisInstanceStillSwitches)
+{
+    // A plain file where the folder should be cannot be written through, even by root.
+    home.path().getChildFile ("Velmarin").replaceWithText ("in the way");
+
+    juce::ValueTree tree ("STATE");
+    ThemeState theme (tree);
+    theme.toggle();
+    EXPECT_TRUE (theme.isDark());
+    EXPECT_FALSE (freshInstanceIsDark());
+
+    family::saveSetting (family::meterSettingsOptions(), "truePeak", true);
+    EXPECT_FALSE (family::truePeakPreferred());
+}
+
+TEST_F (SettingsFiles, HelpIsReadAtMostOncePer500Milliseconds)
+{
+    write (familyFile(), properties ("help", true));
+    const juce::uint32 start = 5000000;
+    EXPECT_TRUE (family::helpOnAt (start));
+
+    write (familyFile(), properties ("help", false));
+    EXPECT_TRUE (family::helpOnAt (start + 100)) << "within the window the cached answer stands";
+    EXPECT_TRUE (family::helpOnAt (start + 500));
+    EXPECT_FALSE (family::helpOnAt (start + 501)) << "after the window the file is read again";
+
+    write (familyFile(), properties ("help", true));
+    EXPECT_FALSE (family::helpOnAt (start + 900));
+    EXPECT_TRUE (family::helpOnAt (start + 1100));
+}
+
+TEST_F (SettingsFiles, HelpCacheSurvivesTheCounterWrapping)
+{
+    write (familyFile(), properties ("help", false));
+    const juce::uint32 nearWrap = 0xffffff00u;
+    EXPECT_FALSE (family::helpOnAt (nearWrap));
+
+    write (familyFile(), properties ("help", true));
+    EXPECT_FALSE (family::helpOnAt (nearWrap + 0x180u)) << "384 ms after the read, across the wrap";
+    EXPECT_TRUE (family::helpOnAt (nearWrap + 0x400u));
+}
+
+TEST_F (SettingsFiles, TwoInstancesSavingAtOnceLeaveAWellFormedFile)
+{
+    constexpr int savesEach = 200;
+    const auto saveMany = [] (bool value)
+    {
+        for (int i = 0; i < savesEach; ++i)
+            family::saveSetting (family::meterSettingsOptions(), "truePeak", value);
+    };
+
+    std::thread a (saveMany, true), b (saveMany, false);
+    a.join();
+    b.join();
+
+    const auto xml = juce::parseXML (familyFile());
+    ASSERT_NE (xml, nullptr) << familyFile().loadFileAsString();
+    EXPECT_TRUE (xml->hasTagName ("PROPERTIES"));
+    ASSERT_EQ (xml->getNumChildElements(), 1);
+    const auto value = xml->getChildElement (0)->getStringAttribute ("val");
+    EXPECT_TRUE (value == "1" || value == "0") << value;
+
+    const auto leftovers = familyFile().getParentDirectory().findChildFiles (juce::File::findFiles, false);
+    EXPECT_EQ (leftovers.size(), 1) << "temporary files left behind";
+}
+} // namespace

@@ -1,0 +1,95 @@
+#include "family/Weigher.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <complex>
+
+namespace
+{
+constexpr double pi = 3.141592653589793;
+using Complex = std::complex<double>;
+
+struct Biquad
+{
+    double b0, b1, b2, a1, a2;
+
+    double magnitudeAt (double frequency, double sampleRate) const
+    {
+        const auto z1 = std::polar (1.0, -2.0 * pi * frequency / sampleRate);
+        const auto z2 = z1 * z1;
+        return std::abs ((b0 + b1 * z1 + b2 * z2) / (1.0 + a1 * z1 + a2 * z2));
+    }
+};
+
+// The coefficients BS.1770 publishes for 48 kHz.
+constexpr Biquad publishedShelf { 1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241, 0.73248077421585 };
+constexpr Biquad publishedHighPass { 1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621 };
+
+// The recommendation's analogue prototypes, read through the bilinear transform's frequency warping;
+// the published high-pass keeps an unnormalised numerator, which adds the gain a0.
+double bs1770Magnitude (double frequency, double sampleRate)
+{
+    const auto warped = [&] (double corner) { return std::tan (pi * frequency / sampleRate) / std::tan (pi * corner / sampleRate); };
+
+    const auto shelfS = Complex (0.0, warped (1681.974450955533));
+    const auto shelfQ = 0.7071752369554196;
+    const auto high = std::pow (10.0, 3.999843853973347 / 20.0);
+    const auto mid = std::pow (high, 0.4996667741545416);
+    const auto shelf = (high * shelfS * shelfS + mid * shelfS / shelfQ + 1.0) / (shelfS * shelfS + shelfS / shelfQ + 1.0);
+
+    const auto hpCorner = 38.13547087602444;
+    const auto hpQ = 0.5003270373238773;
+    const auto hpS = Complex (0.0, warped (hpCorner));
+    const auto k = std::tan (pi * hpCorner / sampleRate);
+    const auto highPass = (1.0 + k / hpQ + k * k) * hpS * hpS / (hpS * hpS + hpS / hpQ + 1.0);
+
+    return std::abs (shelf * highPass);
+}
+
+double measuredGainDb (family::Weigher& weigher, double frequency, double sampleRate, int numChannels)
+{
+    // One second holds whole periods of every test tone; the first second settles the filters.
+    const auto length = (int) sampleRate;
+    juce::AudioBuffer<float> second (numChannels, length);
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int n = 0; n < length; ++n)
+            second.setSample (ch, n, (float) std::sin (2.0 * pi * frequency * n / sampleRate));
+
+    weigher.reset();
+    weigher.power (second, sampleRate);
+    const auto meanSquare = weigher.power (second, sampleRate);
+    return 10.0 * std::log10 (2.0 * meanSquare); // a unit sine has a mean square of 1/2
+}
+
+TEST (Weigher, MatchesThePublished48kHzFilter)
+{
+    family::Weigher weigher;
+
+    for (const auto frequency : { 30.0, 100.0, 1000.0, 3000.0, 10000.0, 20000.0 })
+    {
+        const auto expectedDb = 20.0 * std::log10 (publishedShelf.magnitudeAt (frequency, 48000.0) * publishedHighPass.magnitudeAt (frequency, 48000.0));
+        EXPECT_NEAR (measuredGainDb (weigher, frequency, 48000.0, 1), expectedDb, 0.01) << frequency << " Hz";
+        EXPECT_NEAR (20.0 * std::log10 (bs1770Magnitude (frequency, 48000.0)), expectedDb, 0.001) << "reference at " << frequency << " Hz";
+    }
+}
+
+TEST (Weigher, ResponseMatchesBs1770AtEveryRate)
+{
+    family::Weigher weigher; // one weigher for all rates: it redesigns when the rate changes
+
+    for (const auto sampleRate : { 44100.0, 48000.0, 96000.0 })
+        for (const auto frequency : { 100.0, 1000.0, 10000.0 })
+            for (const auto numChannels : { 1, 2 })
+                EXPECT_NEAR (measuredGainDb (weigher, frequency, sampleRate, numChannels), 20.0 * std::log10 (bs1770Magnitude (frequency, sampleRate)), 0.1)
+                    << frequency << " Hz at " << sampleRate << " Hz, " << numChannels << " channel(s)";
+}
+
+TEST (Weigher, EmptyBlockMeasuresNothing)
+{
+    family::Weigher weigher;
+    EXPECT_EQ (weigher.power (juce::AudioBuffer<float> (2, 0), 48000.0), 0.0);
+    EXPECT_EQ (weigher.power (juce::AudioBuffer<float> (0, 64), 48000.0), 0.0);
+}
+} // namespace

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# End-to-end check of ov-eq-snapshot: every sheet in both themes becomes a PNG of twice its size,
+# and a bad argument is answered with the usage and exit code 2.
+set -u
+snapshot=$1
+scratch=$2
+rm -rf "$scratch" && mkdir -p "$scratch" && cd "$scratch" || exit 1
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Width and height from a PNG's header chunk (big-endian at bytes 16 and 20).
+png_size() {
+    [ "$(od -An -tx1 -N4 "$1" | tr -d ' \n')" = "89504e47" ] || { echo "not a PNG"; return; }
+    echo "$(od -An -tu4 --endian=big -j16 -N4 "$1" | tr -d ' ')x$(od -An -tu4 --endian=big -j20 -N4 "$1" | tr -d ' ')"
+}
+
+HOME="$scratch" "$snapshot" pictures > written.txt || fail "snapshot failed"
+[ "$(wc -l < written.txt)" -eq 6 ] || fail "expected six files, got: $(cat written.txt)"
+
+for sheet in strip:1600x156 meters:400x720 widgets:840x660; do
+    for theme in light dark; do
+        file="pictures/${sheet%%:*}-$theme.png"
+        size=$(png_size "$file" 2>/dev/null)
+        [ "$size" = "${sheet##*:}" ] || fail "$file: $size, expected ${sheet##*:}"
+    done
+done
+cmp -s pictures/strip-light.png pictures/strip-dark.png && fail "light and dark strips are the same picture"
+
+"$snapshot" --bogus > usage.txt 2>&1
+rc=$?
+[ $rc -eq 2 ] || fail "bad argument: exit code $rc, expected 2"
+grep -q '^Usage: ov-eq-snapshot' usage.txt || fail "bad argument: no usage text"
+
+[ $failures -eq 0 ] && echo "all snapshot checks passed"
+exit $failures
