@@ -260,3 +260,44 @@ TEST (SuppressorChain, OwnSignalModeIgnoresTheSidechain)
         deepest = std::min (deepest, processor->getSuppressor().reductionDbAt (k));
     EXPECT_GT (deepest, -0.5f) << "smooth noise on the main bus is not cut, whatever the sidechain carries";
 }
+
+TEST (SuppressorChain, BypassAndDeltaStayAlignedWithTheSuppressorsDelay)
+{
+    struct Case
+    {
+        const char* name;
+        const char* switchId;
+        size_t switchAt;
+        bool silenceAfterSwitch;
+    };
+    const Case cases[] {
+        { "bypass switched on while running", "bypass", (size_t) (3 * frame), false },
+        { "delta on from the start", "delta", 0, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto processor = makeProcessor (2, 0);
+        set (*processor, "supOn", 1.0f);
+        set (*processor, "supDepth", 0.0f);
+        processor->prepareToPlay (rate, 512);
+        ASSERT_EQ (processor->getLatencySamples(), frame);
+
+        const auto input = noise (2, 6 * frame, 13);
+        const auto output = render (*processor, input, {}, 512, [&] (size_t start)
+        {
+            if (start == c.switchAt)
+                set (*processor, c.switchId, 1.0f);
+        });
+
+        // At depth 0 the processed path is the input one frame late, so a dry path delayed by the
+        // reported latency matches it sample for sample, through the bypass crossfade too.
+        for (size_t ch = 0; ch < output.size(); ++ch)
+            for (size_t i = firstFullyOverlapped; i < output[ch].size(); ++i)
+            {
+                const auto expected = c.silenceAfterSwitch && i >= c.switchAt ? 0.0f : input[ch][i - (size_t) frame];
+                ASSERT_NEAR (output[ch][i], expected, 1.0e-4f) << "channel " << ch << ", sample " << i;
+            }
+    }
+}
