@@ -65,6 +65,7 @@ void LorvelProcessor::prepareToPlay (double sampleRate, int)
     snapNext.store (true);
     chainSampleRate.store (sampleRate);
     suppressor.prepare (sampleRate);
+    supActive.store (false);
     updateLatency();
 }
 

@@ -10,6 +10,7 @@
 #include "family/IoStage.h"
 #include "family/ThemeState.h"
 #include "processor/SettingsReader.h"
+#include "processor/SuppressorReader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -74,6 +75,12 @@ public:
     juce::AudioProcessorValueTreeState state;
 
     std::atomic<bool> hasSidechain { false }; // written by the audio thread, read by the editor
+    std::atomic<bool> supActive { false };    // whether the suppressor ran in the last block; audio thread writes
+
+    using Suppressor = lorvel::BasicSuppressor<12, 16>;
+
+    /** For the editor: its per-bin gains (`reductionDbAt`) count while `supActive` is true. */
+    const Suppressor& getSuppressor() const noexcept { return suppressor; }
 
     // The audition request, written by the editor: frequency, then Q, then the mode last.
     std::atomic<int> soloMode { lorvel::SoloFilter::off };
@@ -98,7 +105,7 @@ private:
     family::DeltaStage delta;
     ThemeState theme;
     lorvel::Engine engine;
-    lorvel::BasicSuppressor<12, 16> suppressor;
+    Suppressor suppressor;
     lorvel::SoloFilter solo;
     SpectrumAnalyzer analyzer;
     SpectrumTap inputTap;
@@ -106,6 +113,7 @@ private:
     std::vector<float> spectrumFrame = std::vector<float> ((size_t) SpectrumAnalyzer::frameSize);
 
     lorvelparams::SettingsReader settingsReader { state };
+    lorvelparams::SuppressorReader suppressorReader { state };
     const std::atomic<float>* supOnValue = nullptr;
     const std::atomic<float>* liveValue = nullptr;
     const std::atomic<float>* spectrumValue = nullptr;

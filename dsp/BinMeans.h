@@ -1,0 +1,88 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+
+namespace lorvel
+{
+/** One value per spectrum bin. */
+template <typename Value, int NumBins>
+using BinArray = std::array<Value, (size_t) NumBins>;
+
+/** floor and ceil to int for values well inside the int range, without a library call. */
+inline int floorToInt (double x) noexcept
+{
+    const auto truncated = (int) x;
+    return truncated - (x < (double) truncated ? 1 : 0);
+}
+
+inline int ceilToInt (double x) noexcept
+{
+    const auto truncated = (int) x;
+    return truncated + (x > (double) truncated ? 1 : 0);
+}
+
+/** A run of bins [first, last] with the reciprocal of its length, ready for an O(1) mean. */
+struct BinWindow
+{
+    int first = 0;
+    int last = 0;
+    double scale = 1.0;
+
+    static BinWindow between (int first, int last) noexcept
+    {
+        return { first, last, 1.0 / (double) (last - first + 1) };
+    }
+
+    /** Bins floor (k - halfWidth) .. ceil (k + halfWidth), clamped to 0..lastBin. */
+    static BinWindow around (int k, double halfWidth, int lastBin) noexcept
+    {
+        return between (std::max (floorToInt (k - halfWidth), 0), std::min (ceilToInt (k + halfWidth), lastBin));
+    }
+};
+
+/** Running sum of a spectrum in double precision, so that a mean over any run of bins costs two
+    look-ups whatever its width. */
+template <int NumBins>
+class PrefixSum
+{
+public:
+    void build (const float* values) noexcept
+    {
+        // Four runs summed side by side and then joined: four short dependency chains instead of one
+        // long one. The last run also takes the bins left over.
+        constexpr int numRuns = 4;
+        constexpr int runLength = NumBins / numRuns;
+        std::array<double, numRuns> totals {};
+        for (int i = 0; i < runLength; ++i)
+            for (int run = 0; run < numRuns; ++run)
+            {
+                const auto k = run * runLength + i;
+                totals[(size_t) run] += values[k];
+                sums[(size_t) k + 1] = totals[(size_t) run];
+            }
+        for (int k = numRuns * runLength; k < NumBins; ++k)
+        {
+            totals[numRuns - 1] += values[k];
+            sums[(size_t) k + 1] = totals[numRuns - 1];
+        }
+
+        auto offset = 0.0;
+        for (int run = 1; run < numRuns; ++run)
+        {
+            offset += totals[(size_t) run - 1];
+            const auto end = run == numRuns - 1 ? NumBins : (run + 1) * runLength;
+            for (int k = run * runLength; k < end; ++k)
+                sums[(size_t) k + 1] += offset;
+        }
+    }
+
+    double mean (const BinWindow& window) const noexcept
+    {
+        return (sums[(size_t) window.last + 1] - sums[(size_t) window.first]) * window.scale;
+    }
+
+private:
+    std::array<double, (size_t) NumBins + 1> sums {}; // sums[k + 1] = values[0] + ... + values[k]
+};
+} // namespace lorvel

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "dsp/BinMeans.h"
+#include "dsp/FastMath.h"
+#include "dsp/SuppressorSettings.h"
+#include "dsp/SuppressorTables.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace lorvel
+{
+/** The suppressor's detection: turns a frame's power spectrum into the target gain of every bin in
+    dB (0 or negative), smoothed across frequency. Own-signal mode cuts narrow bumps that stand out of
+    their surroundings; key mode cuts where the sidechain is loud. */
+template <int NumBins>
+class SuppressorDetector
+{
+public:
+    static constexpr int lastBin = NumBins - 1;
+    static constexpr float maxCutDb = 24.0f;
+
+    void reset() noexcept
+    {
+        power.fill (initialPower);
+        keyPower.fill (initialPower);
+    }
+
+    /** Rebuilds the per-bin curve; needed when `sameCurve` fails or the sample rate changes. */
+    void setCurve (const SuppressorSettings& settings, const BinArray<double, NumBins>& log2BinHz) noexcept
+    {
+        tables.buildCurve (settings, log2BinHz);
+    }
+
+    /** Rebuilds the averaging windows; needed when `sameWindows` fails or the sample rate changes. */
+    void setWindows (const SuppressorSettings& settings, double binHz) noexcept
+    {
+        tables.buildWindows (settings, binHz);
+    }
+
+    /** `framePower`: the main signal's power per bin, mean over channels. */
+    const BinArray<float, NumBins>& ownSignalTargets (const float* framePower, const SuppressorSettings& settings, double hopSeconds) noexcept
+    {
+        const auto smoothingMs = std::clamp (0.3 * settings.releaseMs, 6.0, 40.0);
+        smoothPower (power, framePower, hopSeconds, smoothingMs);
+
+        if (tables.triangularLevel)
+            triangularSum (power, level);
+        else
+            std::copy (power.begin(), power.end(), level.begin());
+
+        for (auto& value : level)
+            value = fastmath::powerToDb (value + powerFloor);
+
+        prefix.build (level.data());
+
+        const auto cutPerExcessDb = 2.0f * settings.depth;
+        targets[0] = 0.0f;
+        for (size_t k = 1; k < (size_t) NumBins; ++k)
+        {
+            const auto bumpDb = prefix.mean (tables.bump[k]);
+            const auto surroundingsDb = std::max ({ prefix.mean (tables.surroundings[k]),
+                                                    prefix.mean (tables.lowerSide[k]),
+                                                    prefix.mean (tables.upperSide[k]) });
+            const auto excessDb = (float) (bumpDb - surroundingsDb) - tables.thresholdDb[k];
+            targets[k] = -std::min (cutPerExcessDb * std::max (excessDb, 0.0f), maxCutDb) * tables.shape[k];
+        }
+
+        return smoothTargets();
+    }
+
+    /** `keyFramePower`: the sidechain's power per bin. */
+    const BinArray<float, NumBins>& keyTargets (const float* keyFramePower, const SuppressorSettings& settings, double hopSeconds) noexcept
+    {
+        constexpr double keySmoothingMs = 40.0;
+        smoothPower (keyPower, keyFramePower, hopSeconds, keySmoothingMs);
+
+        for (size_t k = 0; k < (size_t) NumBins; ++k)
+            level[k] = fastmath::powerToDb (keyPower[k] + powerFloor);
+
+        prefix.build (level.data());
+
+        // The regional key level goes into `targets` first, then becomes the target in place.
+        auto loudestDb = -200.0f;
+        for (size_t k = 1; k < (size_t) NumBins; ++k)
+        {
+            targets[k] = (float) prefix.mean (tables.keyRegion[k]);
+            loudestDb = std::max (loudestDb, targets[k]);
+        }
+
+        // Fades the mode out when the sidechain's loudest region is below -15 dB.
+        const auto presence = std::clamp ((loudestDb + 15.0f) / 15.0f, 0.0f, 1.0f);
+        // How far below the loudest region a frequency still counts as in the way.
+        const auto reachDb = 3.0f * settings.threshDb + 12.0f;
+        const auto fullCutDb = -maxCutDb * settings.depth * presence;
+
+        targets[0] = 0.0f;
+        for (size_t k = 1; k < (size_t) NumBins; ++k)
+        {
+            const auto overlap = std::clamp ((targets[k] - loudestDb) / reachDb + 1.0f, 0.0f, 1.0f);
+            targets[k] = fullCutDb * overlap * overlap * tables.shape[k];
+        }
+
+        return smoothTargets();
+    }
+
+private:
+    static constexpr float initialPower = 1.0e-6f;
+    static constexpr float powerFloor = 1.0e-12f;
+    static constexpr int triangleHalfWidth = 5;
+    static constexpr float triangleWeightSum = 36.0f;
+
+    static void smoothPower (BinArray<float, NumBins>& smoothed, const float* framePower, double hopSeconds, double timeConstantMs) noexcept
+    {
+        const auto keep = (float) std::exp (-hopSeconds / (timeConstantMs * 0.001));
+        for (size_t k = 0; k < (size_t) NumBins; ++k)
+            smoothed[k] = keep * smoothed[k] + (1.0f - keep) * framePower[k];
+    }
+
+    /** Weights 1, 2, ... 6, ... 2, 1 over bins k - 5 .. k + 5 (clamped at the ends), divided by their sum. */
+    static void triangularSum (const BinArray<float, NumBins>& in, BinArray<float, NumBins>& out) noexcept
+    {
+        auto weightedSum = [&in] (int k, auto&& binIndex)
+        {
+            auto sum = 0.0f;
+            for (int j = -triangleHalfWidth; j <= triangleHalfWidth; ++j)
+                sum += (float) (triangleHalfWidth + 1 - std::abs (j)) * in[(size_t) binIndex (k + j)];
+            return sum * (1.0f / triangleWeightSum);
+        };
+        const auto clamped = [] (int bin) { return std::clamp (bin, 0, lastBin); };
+        const auto direct = [] (int bin) { return bin; };
+
+        for (int k = 0; k < triangleHalfWidth; ++k)
+        {
+            out[(size_t) k] = weightedSum (k, clamped);
+            out[(size_t) (lastBin - k)] = weightedSum (lastBin - k, clamped);
+        }
+        for (int k = triangleHalfWidth; k <= lastBin - triangleHalfWidth; ++k)
+            out[(size_t) k] = weightedSum (k, direct);
+    }
+
+    const BinArray<float, NumBins>& smoothTargets() noexcept
+    {
+        prefix.build (targets.data());
+        for (size_t k = 0; k < (size_t) NumBins; ++k)
+            smoothed[k] = (float) prefix.mean (tables.smoothing[k]);
+        return smoothed;
+    }
+
+    SuppressorTables<NumBins> tables;
+    BinArray<float, NumBins> power {};
+    BinArray<float, NumBins> keyPower {};
+
+    // Work buffers of one frame.
+    BinArray<float, NumBins> level {};
+    BinArray<float, NumBins> targets {};
+    BinArray<float, NumBins> smoothed {};
+    PrefixSum<NumBins> prefix;
+};
+} // namespace lorvel

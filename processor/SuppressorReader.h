@@ -1,0 +1,27 @@
+#pragma once
+
+#include "dsp/SuppressorSettings.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+namespace lorvelparams
+{
+/** Reads the suppressor's settings from a parameter tree through raw-value pointers looked up once,
+    at construction, so `read` is lock- and allocation-free and safe on the audio thread. */
+class SuppressorReader
+{
+public:
+    explicit SuppressorReader (const juce::AudioProcessorValueTreeState& state);
+
+    lorvel::SuppressorSettings read() const noexcept;
+
+private:
+    using Value = const std::atomic<float>*;
+
+    Value on, live, depth, thresh, width, attack, release, low, high, mix, delta, key;
+    std::array<Value, lorvel::numSensitivityPoints> sensitivity {};
+};
+} // namespace lorvelparams
