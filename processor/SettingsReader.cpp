@@ -1,24 +1,10 @@
 #include "processor/SettingsReader.h"
 
 #include "processor/Parameters.h"
+#include "processor/RawValues.h"
 
 namespace lorvelparams
 {
-namespace
-{
-const std::atomic<float>* rawValue (const juce::AudioProcessorValueTreeState& state, const juce::String& id)
-{
-    auto* value = state.getRawParameterValue (id);
-    jassert (value != nullptr);
-    return value;
-}
-
-float load (const std::atomic<float>* value) noexcept
-{
-    return value->load (std::memory_order_relaxed);
-}
-} // namespace
-
 bool isOn (float rawValue) noexcept
 {
     return rawValue > 0.5f;
@@ -30,22 +16,22 @@ int choiceIndex (float rawValue, int numChoices) noexcept
 }
 
 SettingsReader::SettingsReader (const juce::AudioProcessorValueTreeState& state)
-    : hpOn (rawValue (state, "hpOn")),
-      hpFreq (rawValue (state, "hpFreq")),
-      hpSlope (rawValue (state, "hpSlope")),
-      lpOn (rawValue (state, "lpOn")),
-      lpFreq (rawValue (state, "lpFreq")),
-      lpSlope (rawValue (state, "lpSlope")),
-      outGain (rawValue (state, "out"))
+    : hpOn (lookUpRawValue (state, "hpOn")),
+      hpFreq (lookUpRawValue (state, "hpFreq")),
+      hpSlope (lookUpRawValue (state, "hpSlope")),
+      lpOn (lookUpRawValue (state, "lpOn")),
+      lpFreq (lookUpRawValue (state, "lpFreq")),
+      lpSlope (lookUpRawValue (state, "lpSlope")),
+      outGain (lookUpRawValue (state, "out"))
 {
     for (int i = 0; i < lorvel::numBands; ++i)
     {
         const auto id = [i] (const char* suffix) { return bandId (i, suffix); };
-        bands[(size_t) i] = { rawValue (state, id ("on")),       rawValue (state, id ("type")),
-                              rawValue (state, id ("freq")),     rawValue (state, id ("gain")),
-                              rawValue (state, id ("q")),        rawValue (state, id ("dynOn")),
-                              rawValue (state, id ("dynRange")), rawValue (state, id ("dynThresh")),
-                              rawValue (state, id ("dynAttack")), rawValue (state, id ("dynRelease")) };
+        bands[(size_t) i] = { lookUpRawValue (state, id ("on")),       lookUpRawValue (state, id ("type")),
+                              lookUpRawValue (state, id ("freq")),     lookUpRawValue (state, id ("gain")),
+                              lookUpRawValue (state, id ("q")),        lookUpRawValue (state, id ("dynOn")),
+                              lookUpRawValue (state, id ("dynRange")), lookUpRawValue (state, id ("dynThresh")),
+                              lookUpRawValue (state, id ("dynAttack")), lookUpRawValue (state, id ("dynRelease")) };
     }
 }
 

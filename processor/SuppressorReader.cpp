@@ -1,40 +1,26 @@
 #include "processor/SuppressorReader.h"
 
 #include "processor/SettingsReader.h"
+#include "processor/RawValues.h"
 
 namespace lorvelparams
 {
-namespace
-{
-const std::atomic<float>* lookUp (const juce::AudioProcessorValueTreeState& state, const juce::String& id)
-{
-    auto* value = state.getRawParameterValue (id);
-    jassert (value != nullptr);
-    return value;
-}
-
-float load (const std::atomic<float>* value) noexcept
-{
-    return value->load (std::memory_order_relaxed);
-}
-} // namespace
-
 SuppressorReader::SuppressorReader (const juce::AudioProcessorValueTreeState& state)
-    : on (lookUp (state, "supOn")),
-      live (lookUp (state, "live")),
-      depth (lookUp (state, "supDepth")),
-      thresh (lookUp (state, "supThresh")),
-      width (lookUp (state, "supWidth")),
-      attack (lookUp (state, "supAttack")),
-      release (lookUp (state, "supRelease")),
-      low (lookUp (state, "supLow")),
-      high (lookUp (state, "supHigh")),
-      mix (lookUp (state, "supMix")),
-      delta (lookUp (state, "supDelta")),
-      key (lookUp (state, "supKey"))
+    : on (lookUpRawValue (state, "supOn")),
+      live (lookUpRawValue (state, "live")),
+      depth (lookUpRawValue (state, "supDepth")),
+      thresh (lookUpRawValue (state, "supThresh")),
+      width (lookUpRawValue (state, "supWidth")),
+      attack (lookUpRawValue (state, "supAttack")),
+      release (lookUpRawValue (state, "supRelease")),
+      low (lookUpRawValue (state, "supLow")),
+      high (lookUpRawValue (state, "supHigh")),
+      mix (lookUpRawValue (state, "supMix")),
+      delta (lookUpRawValue (state, "supDelta")),
+      key (lookUpRawValue (state, "supKey"))
 {
     for (int k = 0; k < lorvel::numSensitivityPoints; ++k)
-        sensitivity[(size_t) k] = lookUp (state, lorvel::sensitivityParamId (k));
+        sensitivity[(size_t) k] = lookUpRawValue (state, lorvel::sensitivityParamId (k));
 }
 
 lorvel::SuppressorSettings SuppressorReader::read() const noexcept

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "tests/support/NullProcessor.h"
+
 #include "family/IoHost.h"
 #include "family/IoStage.h"
 #include "processor/Parameters.h"
 
 /** A processor with the plug-in's parameters that answers the strip's questions as a test sets them. */
-struct FakeIoHost : juce::AudioProcessor,
+struct FakeIoHost : NullProcessor,
                     family::IoHost
 {
     FakeIoHost()
@@ -28,23 +30,6 @@ struct FakeIoHost : juce::AudioProcessor,
 
     float get (const juce::String& id) const { return state.getRawParameterValue (id)->load(); }
 
-    const juce::String getName() const override { return "fake"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     bool hasMatch = true;
     bool dark = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/NullProcessor.h"
+
 #include "family/DeltaStage.h"
 #include "family/IoStage.h"
 
@@ -10,7 +12,7 @@
 
 /** The family's five I/O parameters on a bare processor, with an I/O stage and a delta stage driven
     in the processor's block order around a main chain the test supplies. */
-class IoRig : private juce::AudioProcessor
+class IoRig : private NullProcessor
 {
 public:
     using Chain = std::function<void (juce::AudioBuffer<float>&)>;
@@ -88,23 +90,6 @@ private:
         return result;
     }
 
-    const juce::String getName() const override { return "IoRig"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     double sampleRate;
     juce::AudioProcessorValueTreeState state { *this, nullptr, "STATE", layout() };
