@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/FastMath.h"
+#include "dsp/RealFft.h"
 #include "dsp/SuppressorDetector.h"
 #include "dsp/SuppressorSettings.h"
 
@@ -212,7 +213,7 @@ private:
         for (int i = firstPart; i < frameSize; ++i)
             spectrum[(size_t) i] = ring[(size_t) (i - firstPart)] * window[(size_t) i];
 
-        fft.performRealOnlyForwardTransform (spectrum.data(), true);
+        fft.performRealOnlyForwardTransform (spectrum.data());
     }
 
     void applyBallistics (const BinArray<float, numBins>& targets, double hopSeconds) noexcept
@@ -245,7 +246,7 @@ private:
     Ring keyRing {};
     double sampleRate = 48000.0;
     SuppressorSettings settings;
-    juce::dsp::FFT fft { Order };
+    RealFft fft { Order };
     std::array<float, (size_t) frameSize> window {};
     std::array<Ring, maxChannels> inRing {};
     std::array<Ring, maxChannels> outAcc {};

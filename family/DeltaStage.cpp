@@ -20,6 +20,12 @@ void DeltaStage::prepare()
     writePosition = 0;
 }
 
+void DeltaStage::clearHistory() noexcept
+{
+    for (auto& ring : rings)
+        std::fill (ring.begin(), ring.end(), 0.0f);
+}
+
 void DeltaStage::capture (const juce::AudioBuffer<float>& hostBuffer, int numMainChannels, int latency)
 {
     const auto numSamples = hostBuffer.getNumSamples();

@@ -17,6 +17,9 @@ public:
     void attach (const juce::AudioProcessorValueTreeState& state);
     void prepare();
 
+    /** Forgets the captured input, e.g. after a stretch in which `process` was not called. */
+    void clearHistory() noexcept;
+
     /** Captures the input, runs `mainChain` on the whole host buffer and applies delta listening. */
     template <typename MainChain>
     void process (juce::AudioBuffer<float>& hostBuffer, int numMainChannels, int latency, MainChain&& mainChain)

@@ -1,8 +1,11 @@
 #include "processor/PluginProcessor.h"
 
+#include "dsp/SampleSanitiser.h"
 #include "family/SettingsFiles.h"
 #include "processor/Parameters.h"
 #include "processor/StateXml.h"
+
+#include <utility>
 
 namespace
 {
@@ -72,6 +75,9 @@ void LorvelProcessor::prepareToPlay (double sampleRate, int)
 void LorvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+    // NaN, infinity or absurd levels from the host are tamed before they reach a filter state or delay line.
+    lorvel::sanitiseSamples (buffer.getArrayOfWritePointers(), juce::jmin (buffer.getNumChannels(), getTotalNumInputChannels()),
+                             buffer.getNumSamples());
     auto mainBus = getBusBuffer (buffer, true, 0);
 
     if (buffer.getNumSamples() == 0 || mainBus.getNumChannels() == 0)
@@ -84,7 +90,15 @@ void LorvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     io.writeDry (mainBus);
 
     if (io.processBypassed (mainBus, latency))
+    {
+        // The chain sleeps meanwhile; on waking, its delay lines would replay audio from before the bypass.
+        supActive.store (false, std::memory_order_relaxed);
+        chainAsleep = true;
         return;
+    }
+
+    if (std::exchange (chainAsleep, false))
+        delta.clearHistory();
 
     io.processInput (mainBus);
     delta.process (buffer, mainBus.getNumChannels(), latency, [&] { processMain (buffer, midi); });

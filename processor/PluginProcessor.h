@@ -121,6 +121,9 @@ private:
     // The next block starts at its target coefficients instead of gliding: after prepare or a state load.
     std::atomic<bool> snapNext { true };
 
+    // Set while full bypass keeps the main chain from running; audio thread only.
+    bool chainAsleep = false;
+
     // The latency last reported to the host; the audio thread reads it to align the dry paths.
     std::atomic<int> reportedLatency { 0 };
 

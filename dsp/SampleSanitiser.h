@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace lorvel
+{
+/** +120 dBFS: far above any real signal, yet low enough that no gain in the chain (input gain, six
+    boosted bands, a resonant pass filter, the suppressor's transform) can overflow a float. */
+inline constexpr float loudestSample = 1048576.0f;
+
+/** Makes host audio safe to filter: NaN and infinity become 0, finite samples beyond
+    ±`loudestSample` are limited to it. Returns whether anything changed. The scan compares the
+    magnitude bits as integers, so it vectorises and costs far less than any filter. */
+inline bool sanitiseSamples (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    constexpr std::uint32_t magnitudeBits = 0x7fffffffu;
+    constexpr std::uint32_t infinityBits = 0x7f800000u;
+
+    const auto magnitudeOf = [] (float x) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof (bits));
+        return bits & magnitudeBits;
+    };
+    const auto limitBits = magnitudeOf (loudestSample);
+
+    auto changed = false;
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* data = channels[ch];
+        auto any = false;
+        for (int i = 0; i < numSamples; ++i)
+            any |= magnitudeOf (data[i]) > limitBits;
+
+        if (! any)
+            continue;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto magnitude = magnitudeOf (data[i]);
+            if (magnitude >= infinityBits)
+                data[i] = 0.0f;
+            else if (magnitude > limitBits)
+                data[i] = data[i] > 0.0f ? loudestSample : -loudestSample;
+        }
+        changed = true;
+    }
+    return changed;
+}
+} // namespace lorvel
