@@ -127,9 +127,18 @@ void LorvelProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr)
         return;
 
-    const auto tree = lorvelparams::stateTreeFromXml (*xml, stateType);
+    auto tree = lorvelparams::stateTreeFromXml (*xml, stateType);
     if (! tree.isValid())
         return;
+
+    // A parameter the blob does not mention returns to its default; writing that default into the
+    // tree keeps the next saved state complete (the tree only stores values that changed).
+    for (auto* parameter : getParameters())
+    {
+        const auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
+        if (! tree.getChildWithProperty ("id", ranged.getParameterID()).isValid())
+            tree.appendChild ({ "PARAM", { { "id", ranged.getParameterID() }, { "value", ranged.convertFrom0to1 (ranged.getDefaultValue()) } } }, nullptr);
+    }
 
     state.replaceState (tree);
     snapNext.store (true);

@@ -117,6 +117,17 @@ TEST (State, MissingParametersReturnToDefaultsAndUnknownOnesAreKept)
     const auto xml = xmlOf (save (processor));
     EXPECT_TRUE (xml.contains ("fromTheFuture"));
     EXPECT_TRUE (xml.contains (R"(id="b6freq" value="10000.0")"));
+
+    // Every parameter is saved with a value, also those that were already at their default.
+    const auto element = juce::parseXML (xml);
+    ASSERT_NE (element, nullptr);
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto id = dynamic_cast<juce::RangedAudioParameter*> (parameter)->getParameterID();
+        const auto* child = element->getChildByAttribute ("id", id);
+        ASSERT_NE (child, nullptr) << id;
+        EXPECT_TRUE (child->hasAttribute ("value")) << id;
+    }
 }
 
 TEST (State, RootTagIsMatchedIgnoringCaseAndOthersAreIgnored)
