@@ -123,7 +123,7 @@ void LorvelProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void LorvelProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = lorvelparams::xmlFromStateBlob (data, sizeInBytes);
     if (xml == nullptr)
         return;
 

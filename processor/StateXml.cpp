@@ -16,6 +16,26 @@ std::optional<double> parseFiniteNumber (const juce::String& text)
     return value;
 }
 
+std::unique_ptr<juce::XmlElement> xmlFromStateBlob (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356;
+    constexpr int headerSize = 8;
+
+    if (data == nullptr || sizeInBytes <= headerSize || juce::ByteOrder::littleEndianInt (data) != magic)
+        return nullptr;
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (length <= 0)
+        return nullptr;
+
+    const auto* text = static_cast<const char*> (data) + headerSize;
+    const auto numBytes = juce::jmin (sizeInBytes - headerSize, length);
+    if (! juce::CharPointer_UTF8::isValidString (text, numBytes))
+        return nullptr;
+
+    return juce::parseXML (juce::String::fromUTF8 (text, numBytes));
+}
+
 juce::ValueTree stateTreeFromXml (const juce::XmlElement& xml, const juce::Identifier& stateType)
 {
     if (! xml.getTagName().equalsIgnoreCase (stateType.toString()))

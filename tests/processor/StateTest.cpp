@@ -27,17 +27,22 @@ void load (LorvelProcessor& processor, const juce::MemoryBlock& blob)
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
 }
 
-// A blob in the host envelope around the given XML text.
-juce::MemoryBlock envelope (const juce::String& xml)
+// A blob in the host envelope around the given bytes.
+juce::MemoryBlock envelopeOfBytes (const std::string& bytes)
 {
     juce::MemoryBlock blob;
     juce::MemoryOutputStream out (blob, false);
     out.writeInt (0x21324356);
-    out.writeInt ((int) xml.getNumBytesAsUTF8());
-    out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
+    out.writeInt ((int) bytes.size());
+    out.write (bytes.data(), bytes.size());
     out.writeByte (0);
     out.flush();
     return blob;
+}
+
+juce::MemoryBlock envelope (const juce::String& xml)
+{
+    return envelopeOfBytes (xml.toStdString());
 }
 
 juce::String xmlOf (const juce::MemoryBlock& blob)
@@ -157,6 +162,7 @@ TEST (State, DamagedBlobsLeaveTheStateUnchanged)
     const std::vector<std::pair<const char*, juce::MemoryBlock>> cases {
         { "bad magic", badMagic }, { "zero length", zeroLength }, { "truncated", truncated },
         { "too short", tooShort }, { "not XML", envelope ("this is not xml") }, { "empty", {} },
+        { "invalid UTF-8", envelopeOfBytes ("<STATE><PARAM id=\"b2gain\" value=\"1\"/></STATE>\xff\xc2") },
     };
     for (const auto& [what, blob] : cases)
     {

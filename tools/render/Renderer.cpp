@@ -14,7 +14,7 @@ void applySettings (LorvelProcessor& processor, const Options& options)
         if (! options.stateIn.loadFileAsData (blob))
             throw UsageError ("state file " + options.stateIn.getFullPathName().toStdString() + " cannot be read");
 
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+        const auto xml = lorvelparams::xmlFromStateBlob (blob.getData(), (int) blob.getSize());
         if (xml == nullptr || ! lorvelparams::stateTreeFromXml (*xml, processor.state.state.getType()).isValid())
             throw UsageError ("state file " + options.stateIn.getFullPathName().toStdString() + " is not a saved OV EQ state");
 
