@@ -5,6 +5,7 @@
 #include "processor/Parameters.h"
 #include "processor/StateXml.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -136,8 +137,10 @@ void LorvelProcessor::setStateInformation (const void* data, int sizeInBytes)
     for (auto* parameter : getParameters())
     {
         const auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
-        if (! tree.getChildWithProperty ("id", ranged.getParameterID()).isValid())
-            tree.appendChild ({ "PARAM", { { "id", ranged.getParameterID() }, { "value", ranged.convertFrom0to1 (ranged.getDefaultValue()) } } }, nullptr);
+        const auto& id = ranged.getParameterID();
+        const auto mentioned = std::any_of (tree.begin(), tree.end(), [&id] (const auto& child) { return child.hasType ("PARAM") && child["id"] == id; });
+        if (! mentioned)
+            tree.appendChild ({ "PARAM", { { "id", id }, { "value", ranged.convertFrom0to1 (ranged.getDefaultValue()) } } }, nullptr);
     }
 
     state.replaceState (tree);
