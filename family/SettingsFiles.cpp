@@ -7,7 +7,21 @@ namespace family
 namespace
 {
 constexpr juce::uint32 helpCacheMilliseconds = 500;
+
+bool isValidText (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data))
+        return true; // missing or unreadable: PropertiesFile copes with that itself
+    return juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data.getData()), (int) data.getSize());
+}
 } // namespace
+
+std::unique_ptr<juce::PropertiesFile> openSettingsForReading (const juce::PropertiesFile::Options& options)
+{
+    const auto file = options.getDefaultFile();
+    return std::make_unique<juce::PropertiesFile> (isValidText (file) ? file : juce::File(), options);
+}
 
 juce::PropertiesFile::Options meterSettingsOptions()
 {
@@ -21,6 +35,10 @@ juce::PropertiesFile::Options helpSettingsOptions()
 
 void saveSetting (const juce::PropertiesFile::Options& options, const juce::String& key, bool value)
 {
+    // A damaged file holds nothing worth keeping, and loading it is unsafe: start it again.
+    if (! isValidText (options.getDefaultFile()))
+        options.getDefaultFile().deleteFile();
+
     juce::PropertiesFile file (options);
     file.setValue (key, value);
     file.saveIfNeeded();
@@ -28,7 +46,7 @@ void saveSetting (const juce::PropertiesFile::Options& options, const juce::Stri
 
 bool truePeakPreferred()
 {
-    return juce::PropertiesFile (meterSettingsOptions()).getBoolValue ("truePeak", false);
+    return openSettingsForReading (meterSettingsOptions())->getBoolValue ("truePeak", false);
 }
 
 bool helpOn()
@@ -44,7 +62,7 @@ bool helpOnAt (juce::uint32 millisecondCounter)
     if (lastRead != 0 && millisecondCounter - lastRead <= helpCacheMilliseconds)
         return cached;
 
-    cached = juce::PropertiesFile (helpSettingsOptions()).getBoolValue ("help", true);
+    cached = openSettingsForReading (helpSettingsOptions())->getBoolValue ("help", true);
     lastRead = millisecondCounter;
     return cached;
 }

@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <memory>
+
 namespace family
 {
 /** The family settings file, shared by all of the family's plug-ins for one user: keys "darkMode",
@@ -9,6 +11,10 @@ namespace family
     instance's change reaches the others at their next read. Message thread only. */
 juce::PropertiesFile::Options meterSettingsOptions();
 juce::PropertiesFile::Options helpSettingsOptions();
+
+/** Opens a settings file for one read. A file whose text is not valid UTF-8 reads as empty: JUCE's
+    XML parser would read past the end of a broken multi-byte sequence. */
+std::unique_ptr<juce::PropertiesFile> openSettingsForReading (const juce::PropertiesFile::Options& options);
 
 /** Writes one bool into a settings file and saves it at once; a file that cannot be written loses it. */
 void saveSetting (const juce::PropertiesFile::Options& options, const juce::String& key, bool value);

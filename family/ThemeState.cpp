@@ -10,9 +10,9 @@ const char* const darkModeKey = "darkMode";
 
 ThemeState::ThemeState (juce::ValueTree& stateToUse) : state (stateToUse)
 {
-    const juce::PropertiesFile familyFile (family::meterSettingsOptions());
-    const juce::PropertiesFile siblingFile (options ("Drisk", "Drisk"));
-    fallbackDark = familyFile.getBoolValue (darkModeKey, siblingFile.getBoolValue (darkModeKey, false));
+    const auto familyFile = family::openSettingsForReading (family::meterSettingsOptions());
+    const auto siblingFile = family::openSettingsForReading (options ("Drisk", "Drisk"));
+    fallbackDark = familyFile->getBoolValue (darkModeKey, siblingFile->getBoolValue (darkModeKey, false));
 }
 
 bool ThemeState::isDark() const

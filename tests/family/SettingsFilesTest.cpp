@@ -100,6 +100,22 @@ TEST_F (SettingsFiles, MalformedFileReadsAsDefaultsForEveryKey)
     EXPECT_FALSE (freshInstanceIsDark());
 }
 
+TEST_F (SettingsFiles, BrokenUtf8ReadsAsDefaultsAndIsReplacedOnSave)
+{
+    // A multi-byte sequence cut short at the end of the file.
+    const std::string broken = "<PROPERTIES><VALUE name=\"truePeak\" val=\"1\"/></PROPERTIES>\xc2\xf0\xff";
+    familyFile().getParentDirectory().createDirectory();
+    familyFile().replaceWithData (broken.data(), broken.size());
+    EXPECT_FALSE (family::truePeakPreferred());
+    EXPECT_FALSE (freshInstanceIsDark());
+
+    juce::ValueTree tree ("STATE");
+    ThemeState theme (tree);
+    theme.toggle();
+    EXPECT_TRUE (theme.isDark());
+    EXPECT_TRUE (freshInstanceIsDark()) << "the save replaced the damaged file";
+}
+
 TEST_F (SettingsFiles, ProjectThemeWinsOverTheUsersDefault)
 {
     write (familyFile(), properties ("darkMode", false));
