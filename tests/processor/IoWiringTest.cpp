@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "tests/support/SetParameter.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,6 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
-
-void set (LorvelProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.state.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
 
 void writeSettings (const juce::File& file, const juce::String& key, bool value)
 {

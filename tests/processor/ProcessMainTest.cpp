@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "tests/support/SetParameter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-
-void setParameter (LorvelProcessor& processor, const char* id, float value)
-{
-    auto* p = processor.state.getParameter (id);
-    ASSERT_NE (p, nullptr) << id;
-    p->setValueNotifyingHost (p->convertTo0to1 (value));
-}
 
 juce::AudioBuffer<float> sineBlock (int block, double frequency, float amplitude)
 {
@@ -58,11 +52,11 @@ TEST (ProcessMain, SpectrumTapsAreFedAsTheModeSays)
     for (const auto& c : cases)
     {
         auto processor = std::make_unique<LorvelProcessor>();
-        setParameter (*processor, "spectrum", c.mode);
-        setParameter (*processor, "b1on", 1.0f);
-        setParameter (*processor, "b1type", 0.0f);
-        setParameter (*processor, "b1freq", 1000.0f);
-        setParameter (*processor, "b1gain", -24.0f);
+        set (*processor, "spectrum", c.mode);
+        set (*processor, "b1on", 1.0f);
+        set (*processor, "b1type", 0.0f);
+        set (*processor, "b1freq", 1000.0f);
+        set (*processor, "b1gain", -24.0f);
         processor->prepareToPlay (sampleRate, blockSize);
 
         juce::MidiBuffer midi;
@@ -89,8 +83,8 @@ TEST (ProcessMain, SoloStartedAndEndedBetweenTwoBlocksIsNeverHeard)
         LorvelProcessor plain, auditioned;
         for (auto* p : { &plain, &auditioned })
         {
-            setParameter (*p, "b2on", 1.0f);
-            setParameter (*p, "b2gain", 6.0f);
+            set (*p, "b2on", 1.0f);
+            set (*p, "b2gain", 6.0f);
             p->prepareToPlay (sampleRate, blockSize);
         }
 
@@ -122,11 +116,11 @@ TEST (ProcessMain, SoloStartedAndEndedBetweenTwoBlocksIsNeverHeard)
 TEST (ProcessMain, FirstBlockAfterPrepareStartsAtTheSettingsWithoutGliding)
 {
     LorvelProcessor processor;
-    setParameter (processor, "b3on", 1.0f);
-    setParameter (processor, "b3type", 0.0f);
-    setParameter (processor, "b3freq", 1000.0f);
-    setParameter (processor, "b3gain", 12.0f);
-    setParameter (processor, "b3q", 1.0f);
+    set (processor, "b3on", 1.0f);
+    set (processor, "b3type", 0.0f);
+    set (processor, "b3freq", 1000.0f);
+    set (processor, "b3gain", 12.0f);
+    set (processor, "b3q", 1.0f);
     processor.prepareToPlay (sampleRate, blockSize);
 
     juce::MidiBuffer midi;

@@ -1,18 +1,9 @@
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
 #include "processor/SettingsReader.h"
+#include "tests/support/SetParameter.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-void set (LorvelProcessor& processor, const char* id, float value)
-{
-    auto* p = processor.state.getParameter (id);
-    ASSERT_NE (p, nullptr) << id;
-    p->setValueNotifyingHost (p->convertTo0to1 (value));
-}
-} // namespace
 
 TEST (SettingsSnapshot, DefaultsComeFromTheParameters)
 {

@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "tests/support/SetParameter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +8,6 @@ namespace
 float value (LorvelProcessor& processor, const char* id)
 {
     return processor.state.getRawParameterValue (id)->load();
-}
-
-void set (LorvelProcessor& processor, const char* id, float realValue)
-{
-    auto* p = processor.state.getParameter (id);
-    p->setValueNotifyingHost (p->convertTo0to1 (realValue));
 }
 
 juce::MemoryBlock save (LorvelProcessor& processor)

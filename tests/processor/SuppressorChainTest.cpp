@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "tests/support/SetParameter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,6 @@ constexpr double rate = 48000.0;
 constexpr int frame = LorvelProcessor::Suppressor::frameSize;
 // From here on every output sample is the sum of all overlapping frames.
 constexpr size_t firstFullyOverlapped = (size_t) (frame + frame - LorvelProcessor::Suppressor::hopSize);
-
-void set (LorvelProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.state.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
 
 std::unique_ptr<LorvelProcessor> makeProcessor (int numMain, int numSidechain)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/SetParameter.h"
+
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
 
@@ -13,14 +15,9 @@
 // Drives a whole LorvelProcessor the way a host does: layouts, parameters, signals cut into blocks.
 namespace rig
 {
-using Channels = std::vector<std::vector<float>>;
+using ::set;
 
-inline void set (LorvelProcessor& processor, const juce::String& id, float value)
-{
-    auto* parameter = processor.state.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using Channels = std::vector<std::vector<float>>;
 
 inline std::unique_ptr<LorvelProcessor> makeProcessor (int numMain, int numSidechain)
 {
