@@ -1,6 +1,7 @@
 #include "family/SettingsFiles.h"
 
 #include "family/ThemeState.h"
+#include "family/XmlGuard.h"
 
 namespace family
 {
@@ -8,19 +9,19 @@ namespace
 {
 constexpr juce::uint32 helpCacheMilliseconds = 500;
 
-bool isValidText (const juce::File& file)
+bool isSafeToLoad (const juce::File& file)
 {
     juce::MemoryBlock data;
     if (! file.loadFileAsData (data))
         return true; // missing or unreadable: PropertiesFile copes with that itself
-    return juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data.getData()), (int) data.getSize());
+    return isSafeToParseXml (static_cast<const char*> (data.getData()), data.getSize());
 }
 } // namespace
 
 std::unique_ptr<juce::PropertiesFile> openSettingsForReading (const juce::PropertiesFile::Options& options)
 {
     const auto file = options.getDefaultFile();
-    return std::make_unique<juce::PropertiesFile> (isValidText (file) ? file : juce::File(), options);
+    return std::make_unique<juce::PropertiesFile> (isSafeToLoad (file) ? file : juce::File(), options);
 }
 
 juce::PropertiesFile::Options meterSettingsOptions()
@@ -36,7 +37,7 @@ juce::PropertiesFile::Options helpSettingsOptions()
 void saveSetting (const juce::PropertiesFile::Options& options, const juce::String& key, bool value)
 {
     // A damaged file holds nothing worth keeping, and loading it is unsafe: start it again.
-    if (! isValidText (options.getDefaultFile()))
+    if (! isSafeToLoad (options.getDefaultFile()))
         options.getDefaultFile().deleteFile();
 
     juce::PropertiesFile file (options);

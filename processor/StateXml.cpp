@@ -1,5 +1,7 @@
 #include "processor/StateXml.h"
 
+#include "family/XmlGuard.h"
+
 #include <cmath>
 
 namespace lorvelparams
@@ -30,7 +32,7 @@ std::unique_ptr<juce::XmlElement> xmlFromStateBlob (const void* data, int sizeIn
 
     const auto* text = static_cast<const char*> (data) + headerSize;
     const auto numBytes = juce::jmin (sizeInBytes - headerSize, length);
-    if (! juce::CharPointer_UTF8::isValidString (text, numBytes))
+    if (! family::isSafeToParseXml (text, (size_t) numBytes))
         return nullptr;
 
     return juce::parseXML (juce::String::fromUTF8 (text, numBytes));

@@ -100,20 +100,27 @@ TEST_F (SettingsFiles, MalformedFileReadsAsDefaultsForEveryKey)
     EXPECT_FALSE (freshInstanceIsDark());
 }
 
-TEST_F (SettingsFiles, BrokenUtf8ReadsAsDefaultsAndIsReplacedOnSave)
+TEST_F (SettingsFiles, UnsafeFilesReadAsDefaultsAndAreReplacedOnSave)
 {
-    // A multi-byte sequence cut short at the end of the file.
-    const std::string broken = "<PROPERTIES><VALUE name=\"truePeak\" val=\"1\"/></PROPERTIES>\xc2\xf0\xff";
-    familyFile().getParentDirectory().createDirectory();
-    familyFile().replaceWithData (broken.data(), broken.size());
-    EXPECT_FALSE (family::truePeakPreferred());
-    EXPECT_FALSE (freshInstanceIsDark());
+    const std::pair<const char*, std::string> damaged[] {
+        // A multi-byte sequence cut short at the end of the file.
+        { "broken UTF-8", "<PROPERTIES><VALUE name=\"truePeak\" val=\"1\"/></PROPERTIES>\xc2\xf0\xff" },
+        // JUCE's XML parser never returns from this one.
+        { "endless markup", "<PROPERTIES><VALUE name=\"truePeak\" val=\"1\"/><?x?>text</PROPERTIES>" },
+    };
+    for (const auto& [what, text] : damaged)
+    {
+        familyFile().getParentDirectory().createDirectory();
+        familyFile().replaceWithData (text.data(), text.size());
+        EXPECT_FALSE (family::truePeakPreferred()) << what;
+        EXPECT_FALSE (freshInstanceIsDark()) << what;
 
-    juce::ValueTree tree ("STATE");
-    ThemeState theme (tree);
-    theme.toggle();
-    EXPECT_TRUE (theme.isDark());
-    EXPECT_TRUE (freshInstanceIsDark()) << "the save replaced the damaged file";
+        juce::ValueTree tree ("STATE");
+        ThemeState theme (tree);
+        theme.toggle();
+        EXPECT_TRUE (theme.isDark()) << what;
+        EXPECT_TRUE (freshInstanceIsDark()) << what << ": the save replaced the damaged file";
+    }
 }
 
 TEST_F (SettingsFiles, ProjectThemeWinsOverTheUsersDefault)

@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static Fixture fixture;
+    // Never destroyed: at exit JUCE's list of objects to delete at shutdown may already be gone.
+    [[maybe_unused]] static auto& fixture = *new Fixture;
 
     const auto familyFile = family::meterSettingsOptions().getDefaultFile();
     const auto siblingFile = ThemeState::options ("Drisk", "Drisk").getDefaultFile();

@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static Fixture fixture;
+    // Never destroyed: at exit JUCE's list of objects to delete at shutdown may already be gone.
+    static auto& fixture = *new Fixture;
     auto& processor = fixture.processor;
 
     processor.setStateInformation (data, (int) size);

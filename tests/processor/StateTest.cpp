@@ -158,6 +158,8 @@ TEST (State, DamagedBlobsLeaveTheStateUnchanged)
         { "bad magic", badMagic }, { "zero length", zeroLength }, { "truncated", truncated },
         { "too short", tooShort }, { "not XML", envelope ("this is not xml") }, { "empty", {} },
         { "invalid UTF-8", envelopeOfBytes ("<STATE><PARAM id=\"b2gain\" value=\"1\"/></STATE>\xff\xc2") },
+        { "markup the XML parser never finishes", envelope (R"(<STATE><PARAM id="b2gain" value="1"/><?x?>text</STATE>)") },
+        { "DOCTYPE entities", envelope (R"(<!DOCTYPE STATE [<!ENTITY v "1">]><STATE><PARAM id="b2gain" value="&v;"/></STATE>)") },
     };
     for (const auto& [what, blob] : cases)
     {
