@@ -2,18 +2,24 @@
 
 #include "family/XmlGuard.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace lorvelparams
 {
 std::optional<double> parseFiniteNumber (const juce::String& text)
 {
-    // JUCE's reader, not strtod: the host's locale must not change what a saved "0.5" means.
-    const auto trimmed = text.trim();
-    auto cursor = trimmed.getCharPointer();
-    const auto start = cursor;
-    const auto value = juce::CharacterFunctions::readDoubleValue (cursor);
-    if (cursor == start || ! cursor.isEmpty() || ! std::isfinite (value))
+    // std::from_chars, not strtod: the host's locale must not change what a saved "0.5" means. Not
+    // JUCE's reader either: a long exponent overflows its integer arithmetic.
+    const auto trimmed = text.trim().toStdString();
+    const auto* start = trimmed.data();
+    const auto* const end = start + trimmed.size();
+    if (start != end && *start == '+' && end - start > 1 && start[1] != '-')
+        ++start; // from_chars takes no plus sign; hand-written states may have one
+
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars (start, end, value);
+    if (error != std::errc() || stop != end || ! std::isfinite (value))
         return std::nullopt;
     return value;
 }
@@ -49,7 +55,9 @@ juce::ValueTree stateTreeFromXml (const juce::XmlElement& xml, const juce::Ident
 
     for (const auto& child : loaded)
     {
-        if (child.hasType ("PARAM") && ! parseFiniteNumber (child.getProperty ("value").toString()))
+        // The parameter tree takes any child with an "id" for a parameter's value, whatever its type.
+        const auto isParameter = child.hasType ("PARAM");
+        if (isParameter ? ! parseFiniteNumber (child.getProperty ("value").toString()) : child.hasProperty ("id"))
             continue;
         tree.appendChild (child.createCopy(), nullptr);
     }

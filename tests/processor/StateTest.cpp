@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/StateXml.h"
 #include "tests/support/SetParameter.h"
 
 #include <gtest/gtest.h>
@@ -173,13 +174,31 @@ TEST (State, DamagedBlobsLeaveTheStateUnchanged)
 TEST (State, NonFiniteOrGarbageValuesFallBackToDefaults)
 {
     LorvelProcessor processor;
-    for (const auto* bad : { "nan", "inf", "-inf", "", "garbage", "12dB", "1e999" })
+    for (const auto* bad : { "nan", "inf", "-inf", "", "garbage", "12dB", "1e999", "1e99999999999", "0x10", "+-3" })
     {
         set (processor, "b1gain", 3);
         load (processor, envelope (juce::String (R"(<STATE><PARAM id="b1gain" value=")") + bad + R"("/><PARAM id="b2gain" value="-1.5"/></STATE>)"));
         EXPECT_FLOAT_EQ (value (processor, "b1gain"), 0.0f) << "value \"" << bad << "\"";
         EXPECT_FLOAT_EQ (value (processor, "b2gain"), -1.5f) << "value \"" << bad << "\"";
     }
+}
+
+TEST (State, NumbersReadAsWrittenWhateverTheirForm)
+{
+    const std::pair<const char*, double> cases[] {
+        { "8.0", 8.0 }, { " -6.5 ", -6.5 }, { "1e-05", 1e-5 }, { "1.5E+3", 1500.0 }, { "+3", 3.0 }, { "12.", 12.0 },
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ (lorvelparams::parseFiniteNumber (text), expected) << text;
+}
+
+TEST (State, OnlyParamChildrenSetParameters)
+{
+    // JUCE's parameter tree would take the last child with a matching "id", whatever its tag.
+    LorvelProcessor processor;
+    load (processor, envelope (R"(<STATE><PARAM id="b1gain" value="3"/><OTHER id="b1gain" value="nan"/><OTHER id="b2gain" value="5"/></STATE>)"));
+    EXPECT_FLOAT_EQ (value (processor, "b1gain"), 3.0f);
+    EXPECT_FLOAT_EQ (value (processor, "b2gain"), 0.0f);
 }
 
 TEST (State, LatencyIsRightAsSoonAsTheStateIsLoaded)
