@@ -24,6 +24,7 @@ enum class Load
     staticSections,
     dynamicSections,
     silenceAfterLoud,
+    subnormalInput,
 };
 
 /** High-pass and low-pass at 96 dB/oct and six bells: 22 sections in use. */
@@ -79,11 +80,11 @@ void applySettings (LorvelProcessor& processor, const lorvel::Settings& s)
     }
 }
 
-/** A few seconds of pink-ish noise at about -12 dBFS, cycled block by block. */
+/** A few seconds of pink-ish noise at about -12 dBFS (or scaled by `gain`), cycled block by block. */
 class Material
 {
 public:
-    Material() : buffer (numChannels, 4 * (int) sampleRate)
+    explicit Material (float gain = 1.0f) : buffer (numChannels, 4 * (int) sampleRate)
     {
         std::mt19937 rng (2024);
         std::normal_distribution<float> dist (0.0f, 0.25f);
@@ -93,7 +94,7 @@ public:
             for (int i = 0; i < buffer.getNumSamples(); ++i)
             {
                 smoothed = 0.7f * smoothed + 0.3f * dist (rng);
-                buffer.setSample (ch, i, smoothed + 0.3f * dist (rng));
+                buffer.setSample (ch, i, gain * (smoothed + 0.3f * dist (rng)));
             }
         }
     }
@@ -119,10 +120,12 @@ void processorCase (benchmark::State& state, Load load)
 {
     auto processor = std::make_unique<LorvelProcessor>();
     if (load != Load::everythingOff)
-        applySettings (*processor, heavySettings (load == Load::dynamicSections));
+        applySettings (*processor, heavySettings (load == Load::dynamicSections || load == Load::subnormalInput));
     processor->prepareToPlay (sampleRate, blockSize);
 
-    Material material;
+    // Far below the smallest normal float (about 1.2e-38), so every input sample is subnormal.
+    constexpr float subnormalGain = 1.0e-39f;
+    Material material (load == Load::subnormalInput ? subnormalGain : 1.0f);
     juce::AudioBuffer<float> block (numChannels, blockSize);
     juce::MidiBuffer midi;
     const auto run = [&] (bool silent)
@@ -217,7 +220,7 @@ public:
         const auto blockSeconds = blockSize / sampleRate;
         std::cout << "\nfastest repetition, CPU time: real-time factor, time relative to " << referenceName << "\n";
         for (const auto& [name, time] : times)
-            std::cout << "  " << std::left << std::setw (46) << name << std::right << std::fixed << std::setprecision (0)
+            std::cout << "  " << std::left << std::setw (52) << name << std::right << std::fixed << std::setprecision (0)
                       << std::setw (8) << blockSeconds / (time * 1e-9) << "x " << std::setprecision (3) << std::setw (8) << time / reference->second << "\n";
     }
 
@@ -230,6 +233,7 @@ BENCHMARK_CAPTURE (processorCase, a_EverythingOff, Load::everythingOff);
 BENCHMARK_CAPTURE (processorCase, b_22Sections, Load::staticSections);
 BENCHMARK_CAPTURE (processorCase, c_22SectionsSixDynamic, Load::dynamicSections);
 BENCHMARK_CAPTURE (processorCase, d_22SectionsSilenceAfterLoud, Load::silenceAfterLoud);
+BENCHMARK_CAPTURE (processorCase, e_22SectionsSixDynamicSubnormalInput, Load::subnormalInput);
 BENCHMARK (plainReference)->Name (referenceName);
 
 int main (int argc, char** argv)
