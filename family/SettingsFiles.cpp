@@ -3,18 +3,51 @@
 #include "family/ThemeState.h"
 #include "family/XmlGuard.h"
 
+#include <cstring>
+
 namespace family
 {
 namespace
 {
 constexpr juce::uint32 helpCacheMilliseconds = 500;
 
+bool isSafeToParse (const juce::String& text)
+{
+    return isSafeToParseXml (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+// What JUCE's PropertiesFile does with a file must be safe for JUCE's XML parser, which trusts its
+// input: it takes anything that does not start with '<' for its binary format (whose strings are
+// not checked), and when it saves it parses every value it loaded as XML again.
 bool isSafeToLoad (const juce::File& file)
 {
     juce::MemoryBlock data;
     if (! file.loadFileAsData (data))
         return true; // missing or unreadable: PropertiesFile copes with that itself
-    return isSafeToParseXml (static_cast<const char*> (data.getData()), data.getSize());
+
+    const auto* bytes = static_cast<const char*> (data.getData());
+    if (! isSafeToParseXml (bytes, data.getSize()))
+        return false;
+
+    const auto text = juce::String::fromUTF8 (bytes, (int) ::strnlen (bytes, data.getSize()));
+    const auto start = text.trimStart();
+    if (start.isEmpty())
+        return true;
+    if (! start.startsWithChar ('<'))
+        return false;
+
+    if (const auto xml = juce::parseXML (text))
+    {
+        for (const auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+        {
+            const auto* child = value->getFirstChildElement();
+            const auto stored = child != nullptr ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                                 : value->getStringAttribute ("val");
+            if (! isSafeToParse (stored))
+                return false;
+        }
+    }
+    return true;
 }
 } // namespace
 

@@ -105,8 +105,13 @@ TEST_F (SettingsFiles, UnsafeFilesReadAsDefaultsAndAreReplacedOnSave)
     const std::pair<const char*, std::string> damaged[] {
         // A multi-byte sequence cut short at the end of the file.
         { "broken UTF-8", "<PROPERTIES><VALUE name=\"truePeak\" val=\"1\"/></PROPERTIES>\xc2\xf0\xff" },
-        // JUCE's XML parser never returns from this one.
+        // JUCE's XML parser never returns from this one, read directly or stored as a value that
+        // PropertiesFile parses again when it saves.
         { "endless markup", "<PROPERTIES><VALUE name=\"truePeak\" val=\"1\"/><?x?>text</PROPERTIES>" },
+        { "endless markup in a value", "<PROPERTIES><VALUE name=\"truePeak\" val=\"1\"/>"
+                                       "<VALUE name=\"x\" val=\"&lt;A&gt;&lt;?x?&gt;text&lt;/A&gt;\"/></PROPERTIES>" },
+        // PropertiesFile's binary format, whose strings nothing checks.
+        { "binary", std::string ("PROP\x01\0\0\0truePeak\0" "1\0", 19) },
     };
     for (const auto& [what, text] : damaged)
     {
