@@ -1,6 +1,7 @@
 // Times LorvelProcessor::processBlock at 48 kHz stereo in blocks of 512 against a plain reference
 // cascade run in the same process, so the ratio survives a busy machine.
 #include "dsp/FilterDesign.h"
+#include "dsp/SampleSanitiser.h"
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
 
@@ -8,6 +9,7 @@
 
 #include <iomanip>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <random>
 
@@ -25,6 +27,7 @@ enum class Load
     dynamicSections,
     silenceAfterLoud,
     subnormalInput,
+    hostileInput,
 };
 
 /** High-pass and low-pass at 96 dB/oct and six bells: 22 sections in use. */
@@ -99,6 +102,16 @@ public:
         }
     }
 
+    /** Every `spacing`-th sample becomes NaN, +infinity or -infinity in turn. */
+    void poison (int spacing)
+    {
+        const float hostile[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity() };
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = ch; i < buffer.getNumSamples(); i += spacing)
+                buffer.setSample (ch, i, hostile[(i / spacing) % 3]);
+    }
+
     void fill (juce::AudioBuffer<float>& block) noexcept
     {
         for (int ch = 0; ch < numChannels; ++ch)
@@ -120,12 +133,14 @@ void processorCase (benchmark::State& state, Load load)
 {
     auto processor = std::make_unique<LorvelProcessor>();
     if (load != Load::everythingOff)
-        applySettings (*processor, heavySettings (load == Load::dynamicSections || load == Load::subnormalInput));
+        applySettings (*processor, heavySettings (load != Load::staticSections && load != Load::silenceAfterLoud));
     processor->prepareToPlay (sampleRate, blockSize);
 
     // Far below the smallest normal float (about 1.2e-38), so every input sample is subnormal.
     constexpr float subnormalGain = 1.0e-39f;
     Material material (load == Load::subnormalInput ? subnormalGain : 1.0f);
+    if (load == Load::hostileInput)
+        material.poison (64);
     juce::AudioBuffer<float> block (numChannels, blockSize);
     juce::MidiBuffer midi;
     const auto run = [&] (bool silent)
@@ -149,6 +164,20 @@ void processorCase (benchmark::State& state, Load load)
     {
         run (silent);
         benchmark::DoNotOptimize (block.getReadPointer (0));
+    }
+    reportRealTime (state);
+}
+
+/** What taming the host's audio costs on a clean block, the usual case: one scan per channel. */
+void sanitiseCleanBlock (benchmark::State& state)
+{
+    Material material;
+    juce::AudioBuffer<float> block (numChannels, blockSize);
+    material.fill (block);
+    for (auto _ : state)
+    {
+        lorvel::sanitiseSamples (block.getArrayOfWritePointers(), numChannels, blockSize);
+        benchmark::DoNotOptimize (block.getWritePointer (0));
     }
     reportRealTime (state);
 }
@@ -234,6 +263,8 @@ BENCHMARK_CAPTURE (processorCase, b_22Sections, Load::staticSections);
 BENCHMARK_CAPTURE (processorCase, c_22SectionsSixDynamic, Load::dynamicSections);
 BENCHMARK_CAPTURE (processorCase, d_22SectionsSilenceAfterLoud, Load::silenceAfterLoud);
 BENCHMARK_CAPTURE (processorCase, e_22SectionsSixDynamicSubnormalInput, Load::subnormalInput);
+BENCHMARK_CAPTURE (processorCase, f_22SectionsSixDynamicNonFiniteInput, Load::hostileInput);
+BENCHMARK (sanitiseCleanBlock);
 BENCHMARK (plainReference)->Name (referenceName);
 
 int main (int argc, char** argv)
