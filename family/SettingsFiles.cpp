@@ -4,6 +4,7 @@
 #include "family/XmlGuard.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace family
 {
@@ -11,14 +12,15 @@ namespace
 {
 constexpr juce::uint32 helpCacheMilliseconds = 500;
 
-bool isSafeToParse (const juce::String& text)
+// PropertiesFile parses every value it holds again when it saves; one without markup is no element.
+bool isSafeToParseAgain (const juce::String& value)
 {
-    return isSafeToParseXml (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return ! value.containsChar ('<') || isSafeToParseXml (value.toRawUTF8(), value.getNumBytesAsUTF8());
 }
 
-// What JUCE's PropertiesFile does with a file must be safe for JUCE's XML parser, which trusts its
-// input: it takes anything that does not start with '<' for its binary format (whose strings are
-// not checked), and when it saves it parses every value it loaded as XML again.
+// What JUCE's PropertiesFile does with a file must be safe for JUCE's XML parser: it takes anything
+// that is not XML for its binary format (whose strings nothing checks), and when it saves it parses
+// every value it loaded again.
 bool isSafeToLoad (const juce::File& file)
 {
     juce::MemoryBlock data;
@@ -26,26 +28,21 @@ bool isSafeToLoad (const juce::File& file)
         return true; // missing or unreadable: PropertiesFile copes with that itself
 
     const auto* bytes = static_cast<const char*> (data.getData());
-    if (! isSafeToParseXml (bytes, data.getSize()))
+    const std::string_view text (bytes, ::strnlen (bytes, data.getSize()));
+    if (text.find_first_not_of (" \t\r\n") == std::string_view::npos)
+        return true; // nothing to read in either format
+    if (! isSafeToParseXml (text.data(), text.size()))
         return false;
 
-    const auto text = juce::String::fromUTF8 (bytes, (int) ::strnlen (bytes, data.getSize()));
-    const auto start = text.trimStart();
-    if (start.isEmpty())
-        return true;
-    if (! start.startsWithChar ('<'))
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
+    if (xml == nullptr)
         return false;
-
-    if (const auto xml = juce::parseXML (text))
+    for (const auto* value : xml->getChildWithTagNameIterator ("VALUE"))
     {
-        for (const auto* value : xml->getChildWithTagNameIterator ("VALUE"))
-        {
-            const auto* child = value->getFirstChildElement();
-            const auto stored = child != nullptr ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                                 : value->getStringAttribute ("val");
-            if (! isSafeToParse (stored))
-                return false;
-        }
+        const auto* child = value->getFirstChildElement();
+        if (! isSafeToParseAgain (child != nullptr ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                                   : value->getStringAttribute ("val")))
+            return false;
     }
     return true;
 }

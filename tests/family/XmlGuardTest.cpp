@@ -65,6 +65,15 @@ TEST (XmlGuard, RefusesWhatTheParserMishandles)
         { "unterminated comment", "<A><!-- </A>" },
         { "unterminated tag", "<A b=\">\"" },
         { "close tag without an open one", "</A><A/>" },
+        // Broken markup JUCE recovers from by reading the text another way, where an instruction
+        // the rest of the document seems to hide comes back into play.
+        { "markup in an attribute value", "<A x=\"<?x?>\">text</A>" },
+        { "attribute without a value", "<A x><?x?>text</A>" },
+        { "unknown entity", "<A x=\"&a\">text;\"</A>" },
+        { "mismatched end tag", "<A><B></A></B>" },
+        { "unclosed root", "<A><B/>" },
+        { "second root", "<A/><B/>" },
+        { "text outside the root", "<A/>text" },
     };
     for (const auto& [what, text] : cases)
         EXPECT_FALSE (isSafe (text)) << what;
