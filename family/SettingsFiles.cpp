@@ -24,8 +24,8 @@ bool isSafeToParseAgain (const juce::String& value)
 bool isSafeToLoad (const juce::File& file)
 {
     juce::MemoryBlock data;
-    if (! file.loadFileAsData (data))
-        return true; // missing or unreadable: PropertiesFile copes with that itself
+    if (! file.loadFileAsData (data) || data.isEmpty())
+        return true; // missing, unreadable or empty: PropertiesFile copes with that itself
 
     const auto* bytes = static_cast<const char*> (data.getData());
     const std::string_view text (bytes, ::strnlen (bytes, data.getSize()));
