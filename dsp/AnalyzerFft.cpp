@@ -1,4 +1,4 @@
-#include "dsp/SpectrumAnalyzer.h"
+#include "dsp/AnalyzerFft.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "dsp/SpectrumTap.h"
+#include "dsp/AnalyzerTap.h"
 
 void SpectrumTap::push (const float* const* channels, int numChannels, int numSamples) noexcept
 {

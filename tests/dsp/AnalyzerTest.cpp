@@ -1,7 +1,7 @@
 #include "SignalHelpers.h"
 
-#include "dsp/SpectrumAnalyzer.h"
-#include "dsp/SpectrumTap.h"
+#include "dsp/AnalyzerFft.h"
+#include "dsp/AnalyzerTap.h"
 
 #include <gtest/gtest.h>
 

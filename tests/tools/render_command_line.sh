@@ -1,13 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end checks of ov-eq-render: a demo render, parameter listing, state round trip, and every
 # kind of bad input answered with one line, exit code 2 and no output file.
-set -u
 render=$1
-scratch=$2
-rm -rf "$scratch" && mkdir -p "$scratch" && cd "$scratch" || exit 1
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/check_harness.sh" "$2"
 
 expect_bad_input() {
     local what=$1; shift
@@ -56,5 +51,4 @@ fmt=$(grep -obUa 'fmt ' sc44k.wav | head -n 1 | cut -d: -f1)
 printf '\x44\xac\x00\x00' | dd of=sc44k.wav bs=1 seek=$((fmt + 12)) conv=notrunc status=none
 expect_bad_input "sidechain of another rate" --sidechain sc44k.wav ov-eq-demo.wav out.wav
 
-echo "$failures failed"
-[ $failures -eq 0 ]
+finish

@@ -1,13 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end check of ov-eq-snapshot: every sheet in both themes becomes a PNG of twice its size,
 # and a bad argument is answered with the usage and exit code 2.
-set -u
 snapshot=$1
-scratch=$2
-rm -rf "$scratch" && mkdir -p "$scratch" && cd "$scratch" || exit 1
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/check_harness.sh" "$2"
 
 # Width and height from a PNG's header chunk (big-endian at bytes 16 and 20).
 png_size() {
@@ -32,5 +27,4 @@ rc=$?
 [ $rc -eq 2 ] || fail "bad argument: exit code $rc, expected 2"
 grep -q '^Usage: ov-eq-snapshot' usage.txt || fail "bad argument: no usage text"
 
-[ $failures -eq 0 ] && echo "all snapshot checks passed"
-exit $failures
+finish
