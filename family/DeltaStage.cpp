@@ -13,10 +13,12 @@ void DeltaStage::attach (const juce::AudioProcessorValueTreeState& state)
     deltaValue = state.getRawParameterValue ("delta");
 }
 
-void DeltaStage::prepare()
+void DeltaStage::prepare (int maximumBlockSize)
 {
     for (auto& ring : rings)
         ring.assign ((size_t) ringLength, 0.0f);
+    for (auto& buffer : delayedInput)
+        buffer.resize (std::max (buffer.size(), (size_t) maximumBlockSize), 0.0f);
     writePosition = 0;
 }
 
@@ -30,7 +32,7 @@ void DeltaStage::capture (const juce::AudioBuffer<float>& hostBuffer, int numMai
 {
     const auto numSamples = hostBuffer.getNumSamples();
 
-    // Only an unusually long block grows these, on the audio thread.
+    // Only a block longer than the host promised grows these, on the audio thread.
     if ((size_t) numSamples > delayedInput[0].size())
         for (auto& buffer : delayedInput)
             buffer.resize ((size_t) numSamples, 0.0f);

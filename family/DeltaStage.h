@@ -15,7 +15,8 @@ public:
     DeltaStage();
 
     void attach (const juce::AudioProcessorValueTreeState& state);
-    void prepare();
+    /** Sizes everything for blocks up to `maximumBlockSize`, so only a longer block allocates. */
+    void prepare (int maximumBlockSize);
 
     /** Forgets the captured input, e.g. after a stretch in which `process` was not called. */
     void clearHistory() noexcept;

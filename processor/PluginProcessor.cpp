@@ -58,11 +58,11 @@ bool LorvelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return sidechain.isDisabled() || isMonoOrStereo (sidechain);
 }
 
-void LorvelProcessor::prepareToPlay (double sampleRate, int)
+void LorvelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     io.truePeak.store (family::truePeakPreferred());
     io.prepare (sampleRate);
-    delta.prepare();
+    delta.prepare (maximumBlockSize);
     engine.prepare (sampleRate);
     engine.setSettings (lorvel::Settings {});
     engine.snapToTargets();

@@ -29,10 +29,10 @@ public:
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 
-    void prepare()
+    void prepare (int maximumBlockSize = 512)
     {
         io.prepare (sampleRate);
-        delta.prepare();
+        delta.prepare (maximumBlockSize);
     }
 
     void process (juce::AudioBuffer<float>& block, int latency, const Chain& chain)

@@ -124,7 +124,8 @@ TEST (AudioThread, TheWatchSeesAllocationsAndLocks)
 // Once prepared, no block up to the promised size allocates, frees or locks, whatever is switched on.
 TEST (AudioThread, ProcessBlockNeitherAllocatesNorLocksOncePrepared)
 {
-    for (const auto promised : { 1, 32, 441, 512, 4096 })
+    // 16384: past the delta stage's own minimum, so its buffers must come from the promise.
+    for (const auto promised : { 1, 32, 441, 512, 4096, 16384 })
     {
         for (const auto& feature : features())
         {
