@@ -145,10 +145,14 @@ void IoStage::processInput (juce::AudioBuffer<float>& mainBus) noexcept
     feedMeter (inputTap, mainBus);
 }
 
+bool IoStage::deltaListening() const noexcept
+{
+    return deltaActive != nullptr && *deltaActive > 0.5f;
+}
+
 bool IoStage::matchInEffect() const noexcept
 {
-    const auto deltaOn = deltaActive != nullptr && *deltaActive > 0.5f;
-    return isOn (gainMatchValue) && ! deltaOn;
+    return isOn (gainMatchValue) && ! deltaListening();
 }
 
 void IoStage::updateMatch (double outputPower, int numSamples) noexcept
@@ -207,7 +211,10 @@ void IoStage::processOutput (juce::AudioBuffer<float>& mainBus, int latency) noe
 {
     const auto outputPower = outputWeigher.power (mainBus, sampleRate);
     const auto inEffect = matchInEffect();
-    updateMatch (outputPower, mainBus.getNumSamples());
+    // The delta signal is only what was removed: matching to it would push the level to its limit
+    // and burst out when delta ends, so the match holds meanwhile.
+    if (! deltaListening())
+        updateMatch (outputPower, mainBus.getNumSamples());
 
     const auto matchGain = inEffect ? std::pow (10.0f, matchLevel / 20.0f) : 1.0f;
     appliedOutputGain = rampGain (mainBus, appliedOutputGain, matchGain * linearGain (outGainValue));

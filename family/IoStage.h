@@ -56,6 +56,7 @@ private:
     static constexpr int numDryChannels = 2;
 
     static int dryDelay (int latency) noexcept { return juce::jlimit (0, maxDryDelay, latency); }
+    bool deltaListening() const noexcept;
     bool matchInEffect() const noexcept;
     void updateMatch (double outputPower, int numSamples) noexcept;
     void crossfadeToDry (juce::AudioBuffer<float>& mainBus, int delay) noexcept;

@@ -105,6 +105,26 @@ TEST (IoStage, DeltaPausesTheMatch)
         ASSERT_NEAR (output[0][i], gain * input[0][i], 1.0e-6f) << "sample " << i;
 }
 
+TEST (IoStage, LeavingDeltaResumesTheMatchWhereItWas)
+{
+    IoRig rig (rate);
+    rig.set ("gainMatch", 1.0f);
+    rig.set ("inGain", 6.0f);
+    rig.prepare();
+    const auto chain = delayedGain (0, 1.0f);
+
+    rig.run (noise (1, (int) rate * 3, 0.1f, 5), blockSize, 0, chain);
+    const auto settled = rig.io.publishedMatchDb();
+    ASSERT_NEAR (settled, -6.0f, 0.5f);
+
+    // A neutral chain's delta is silence, which a running match would answer with +24 dB.
+    rig.set ("delta", 1.0f);
+    rig.run (noise (1, (int) rate * 2, 0.1f, 6), blockSize, 0, chain);
+    rig.set ("delta", 0.0f);
+    rig.run (noise (1, blockSize, 0.1f, 7), blockSize, 0, chain);
+    EXPECT_NEAR (rig.io.publishedMatchDb(), settled, 0.5f);
+}
+
 TEST (IoStage, GainChangesRampOverOneBlock)
 {
     IoRig rig (rate);
