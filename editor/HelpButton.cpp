@@ -14,9 +14,7 @@ HelpButton::HelpButton()
 {
     onClick = [this]
     {
-        const auto on = family::helpOn();
-        family::saveSetting (family::helpSettingsOptions(), "help", !on);
-        family::helpOn();
+        family::setHelpOn (! family::helpOn());
         repaint();
     };
 }

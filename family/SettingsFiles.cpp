@@ -12,6 +12,18 @@ namespace
 {
 constexpr juce::uint32 helpCacheMilliseconds = 500;
 
+struct HelpCache
+{
+    bool on = true;
+    juce::uint32 lastRead = 0; // 0: never read
+};
+
+HelpCache& helpCache()
+{
+    static HelpCache cache;
+    return cache;
+}
+
 // PropertiesFile parses every value it holds again when it saves; one without markup is no element.
 bool isSafeToParseAgain (const juce::String& value)
 {
@@ -87,14 +99,21 @@ bool helpOn()
 
 bool helpOnAt (juce::uint32 millisecondCounter)
 {
-    static bool cached = true;
-    static juce::uint32 lastRead = 0;
+    auto& cache = helpCache();
+    if (cache.lastRead != 0 && millisecondCounter - cache.lastRead <= helpCacheMilliseconds)
+        return cache.on;
 
-    if (lastRead != 0 && millisecondCounter - lastRead <= helpCacheMilliseconds)
-        return cached;
+    cache.on = openSettingsForReading (helpSettingsOptions())->getBoolValue ("help", true);
+    cache.lastRead = millisecondCounter;
+    return cache.on;
+}
 
-    cached = openSettingsForReading (helpSettingsOptions())->getBoolValue ("help", true);
-    lastRead = millisecondCounter;
-    return cached;
+void setHelpOn (bool on)
+{
+    saveSetting (helpSettingsOptions(), "help", on);
+    // This instance sees its own change at once; other instances within the cache time.
+    auto& cache = helpCache();
+    cache.on = on;
+    cache.lastRead = juce::jmax (1u, juce::Time::getMillisecondCounter());
 }
 } // namespace family

@@ -27,4 +27,7 @@ bool helpOn();
 
 /** `helpOn` with the millisecond counter given, so the cache can be driven without waiting. */
 bool helpOnAt (juce::uint32 millisecondCounter);
+
+/** Saves the help switch for every instance and makes `helpOn` answer it at once. */
+void setHelpOn (bool on);
 } // namespace family

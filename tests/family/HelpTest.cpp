@@ -67,8 +67,7 @@ TEST (HelpButton, ClickSwitchesTheSharedSetting)
     button.onClick();
     EXPECT_EQ (HelpSetting::stored(), std::optional<bool> (false)) << "absent means on, so the first click turns help off";
 
-    HelpSetting::forgetCache();
-    EXPECT_FALSE (family::helpOn());
+    EXPECT_FALSE (family::helpOn()) << "the click is seen at once, not after the cache time";
     button.onClick();
     EXPECT_EQ (HelpSetting::stored(), std::optional<bool> (true));
 }
