@@ -60,6 +60,15 @@ void Engine::prepare (double newSampleRate)
     piecePosition = 0;
 }
 
+void Engine::clearHistory() noexcept
+{
+    for (auto& section : sections)
+        section.state = {};
+
+    for (auto& detector : detectors)
+        detector.reset();
+}
+
 bool Engine::needsFiltering (const Section& section) noexcept
 {
     return ! (isIdentity (section.target, identityTolerance) && isIdentity (section.current, identityTolerance));

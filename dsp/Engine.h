@@ -30,6 +30,10 @@ public:
     /** New targets from a snapshot; current coefficients and states are left to glide. */
     void setSettings (const Settings& settings) noexcept;
 
+    /** Forgets the audio heard so far (filter states, dynamic measurements), keeping the curve, e.g.
+        after a stretch in which `process` was not called. */
+    void clearHistory() noexcept;
+
     /** Jumps every section to its target, e.g. for the first block after prepare. */
     void snapToTargets() noexcept;
 

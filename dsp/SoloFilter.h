@@ -24,6 +24,13 @@ public:
     /** 0 dry to 1 fully filtered. */
     float mix() const noexcept { return soloMix; }
 
+    /** Forgets the audio heard so far, keeping the mix. */
+    void clearHistory() noexcept
+    {
+        for (auto& stage : stages)
+            stage = {};
+    }
+
     /** True while every filter state is zero. */
     bool isCleared() const noexcept;
 

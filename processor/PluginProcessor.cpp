@@ -99,7 +99,11 @@ void LorvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     }
 
     if (std::exchange (chainAsleep, false))
+    {
         delta.clearHistory();
+        engine.clearHistory();
+        solo.clearHistory();
+    }
 
     io.processInput (mainBus);
     delta.process (buffer, mainBus.getNumChannels(), latency, [&] { processMain (buffer, midi); });

@@ -155,6 +155,9 @@ TEST (HostileAudio, LeavingFullBypassReplaysNothingFromBeforeIt)
         auto processor = rig::makeProcessor (2, 0);
         rig::set (*processor, "supOn", 1.0f);
         rig::set (*processor, "delta", delta ? 1.0f : 0.0f);
+        // A narrow low bell rings for longer than the suppressor's delay.
+        for (const auto& [id, value] : { std::pair { "b1on", 1.0f }, { "b1type", 0.0f }, { "b1freq", 40.0f }, { "b1gain", 12.0f }, { "b1q", 18.0f } })
+            rig::set (*processor, id, value);
         processor->handleUpdateNowIfNeeded();
         processor->prepareToPlay (rate, blockSize);
         ASSERT_EQ (processor->getLatencySamples(), LorvelProcessor::Suppressor::latencySamples);
