@@ -30,8 +30,6 @@ LorvelProcessor::LorvelProcessor()
     : juce::AudioProcessor (buses()),
       state (*this, nullptr, stateType, lorvelparams::createLayout()),
       theme (state.state),
-      supOnValue (state.getRawParameterValue ("supOn")),
-      liveValue (state.getRawParameterValue ("live")),
       spectrumValue (state.getRawParameterValue ("spectrum"))
 {
     state.addParameterListener ("supOn", this);
@@ -64,8 +62,6 @@ void LorvelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     io.prepare (sampleRate);
     delta.prepare (maximumBlockSize);
     engine.prepare (sampleRate);
-    engine.setSettings (lorvel::Settings {});
-    engine.snapToTargets();
     snapNext.store (true);
     chainSampleRate.store (sampleRate);
     suppressor.prepare (sampleRate);
@@ -154,8 +150,7 @@ void LorvelProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 int LorvelProcessor::latencyForCurrentParameters() const
 {
-    const auto suppressorRuns = lorvelparams::isOn (supOnValue->load()) && ! lorvelparams::isOn (liveValue->load());
-    return suppressorRuns ? lorvel::BasicSuppressor<12, 16>::latencySamples : 0;
+    return suppressorReader.read().active ? Suppressor::latencySamples : 0;
 }
 
 void LorvelProcessor::updateLatency()

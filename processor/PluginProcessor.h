@@ -114,8 +114,6 @@ private:
 
     lorvelparams::SettingsReader settingsReader { state };
     lorvelparams::SuppressorReader suppressorReader { state };
-    const std::atomic<float>* supOnValue = nullptr;
-    const std::atomic<float>* liveValue = nullptr;
     const std::atomic<float>* spectrumValue = nullptr;
 
     // The next block starts at its target coefficients instead of gliding: after prepare or a state load.

@@ -33,7 +33,9 @@ void LorvelProcessor::processMain (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     runSuppressor (mainBus, sidechainBus, numChannels);
 
-    solo.process (channels, numChannels, numSamples, soloMode.load(), soloFreq.load(), soloQ.load(),
+    // The mode first: the editor writes it last, so the frequency and Q read after it are its own.
+    const auto mode = soloMode.load();
+    solo.process (channels, numChannels, numSamples, mode, soloFreq.load(), soloQ.load(),
                   chainSampleRate.load (std::memory_order_relaxed));
 
     if (spectrumMode > outputSpectrumAbove)

@@ -82,7 +82,7 @@ void straightforwardSuppressor (benchmark::State& state, bool key)
 
 void suppressorAlone (benchmark::State& state, bool key, bool automate)
 {
-    auto suppressor = std::make_unique<lorvel::BasicSuppressor<12, 16>>();
+    auto suppressor = std::make_unique<LorvelProcessor::Suppressor>();
     suppressor->prepare (rate);
     suppressor->setSettings (suppressorSettings (key));
     runSuppressor (state, *suppressor, key, automate);
