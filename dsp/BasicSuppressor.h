@@ -5,7 +5,7 @@
 #include "dsp/SuppressorDetector.h"
 #include "dsp/SuppressorSettings.h"
 
-#include <juce_dsp/juce_dsp.h>
+#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <array>
@@ -74,9 +74,6 @@ public:
         windowsStale = windowsStale || ! newSettings.sameWindows (settings);
         settings = newSettings;
     }
-
-    /** The rate that maps bin k to k · sampleRate / frameSize Hz. */
-    double getSampleRate() const noexcept { return sampleRate; }
 
     /** Processes one or two main channels in place; `sidechain` may be null with no channels. */
     void process (float* const* main, int numChannels, int numSamples,

@@ -32,7 +32,7 @@ inline constexpr int numLayoutSections = 2 * numPassSections + numBands;
 /** dB per octave of each high-/low-pass slope choice; the filter order is the value / 6. */
 inline constexpr std::array<int, numSlopeChoices> slopeDbPerOctave { 6, 12, 18, 24, 36, 48, 72, 96 };
 
-/** The static filter set of one snapshot, in processing order: high-pass, low-pass, bands. */
+/** The static filter set of one snapshot, grouped by kind (the engine runs high-pass, bands, low-pass). */
 struct Layout
 {
     std::array<Coeffs, numPassSections> hp {};

@@ -13,7 +13,6 @@ namespace
 constexpr double glideNormalSeconds = 0.015;
 constexpr double glideFastSeconds = 0.002;
 constexpr double identityTolerance = 1e-9;
-constexpr int notchType = 3;
 
 // Processing order over the `Layout` order: high-pass, bands, low-pass.
 constexpr int firstLowPassSection = numPassSections;
@@ -76,7 +75,7 @@ bool Engine::needsFiltering (const Section& section) noexcept
 
 bool Engine::isDynamic (const Band& band) noexcept
 {
-    return band.on && band.dynOn && band.type != notchType;
+    return band.on && band.dynOn && band.type != notch;
 }
 
 Coeffs Engine::dynamicBandTarget (int band) const noexcept

@@ -9,14 +9,6 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 
-enum BandType
-{
-    bell = 0,
-    lowShelf = 1,
-    highShelf = 2,
-    notch = 3
-};
-
 /** The cosine and sine of a design frequency's angle, after clamping. */
 struct Angle
 {
@@ -60,9 +52,6 @@ void butterworth (std::array<Coeffs, numPassSections>& slots, int slopeIndex, Fi
 
     if (order % 2 != 0)
         slots[slot++] = firstOrder();
-
-    if (index == 0)
-        return;
 
     for (int k = 1; k <= order / 2; ++k)
         slots[slot++] = secondOrder (1.0 / (2.0 * std::sin ((2 * k - 1) * pi / (2.0 * order))));

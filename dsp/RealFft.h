@@ -15,12 +15,10 @@ public:
     explicit RealFft (int order);
     ~RealFft();
 
-    int getSize() const noexcept { return size; }
-
-    /** The first `getSize()` samples in; `getSize() / 2 + 1` interleaved complex bins out. */
+    /** With N = 2^order: the first N samples in; N / 2 + 1 interleaved complex bins out. */
     void performRealOnlyForwardTransform (float* data) const noexcept;
 
-    /** `getSize() / 2 + 1` interleaved complex bins in; `getSize()` samples out, scaled by 1 / getSize(). */
+    /** N / 2 + 1 interleaved complex bins in; N samples out, scaled by 1 / N. */
     void performRealOnlyInverseTransform (float* data) const noexcept;
 
 private:

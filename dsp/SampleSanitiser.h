@@ -10,9 +10,9 @@ namespace lorvel
 inline constexpr float loudestSample = 1048576.0f;
 
 /** Makes host audio safe to filter: NaN and infinity become 0, finite samples beyond
-    ±`loudestSample` are limited to it. Returns whether anything changed. The scan compares the
+    ±`loudestSample` are limited to it. The scan compares the
     magnitude bits as integers, so it vectorises and costs far less than any filter. */
-inline bool sanitiseSamples (float* const* channels, int numChannels, int numSamples) noexcept
+inline void sanitiseSamples (float* const* channels, int numChannels, int numSamples) noexcept
 {
     constexpr std::uint32_t magnitudeBits = 0x7fffffffu;
     constexpr std::uint32_t infinityBits = 0x7f800000u;
@@ -25,7 +25,6 @@ inline bool sanitiseSamples (float* const* channels, int numChannels, int numSam
     };
     const auto limitBits = magnitudeOf (loudestSample);
 
-    auto changed = false;
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto* data = channels[ch];
@@ -44,8 +43,6 @@ inline bool sanitiseSamples (float* const* channels, int numChannels, int numSam
             else if (magnitude > limitBits)
                 data[i] = data[i] > 0.0f ? loudestSample : -loudestSample;
         }
-        changed = true;
     }
-    return changed;
 }
 } // namespace lorvel

@@ -6,11 +6,20 @@ namespace lorvel
 {
 inline constexpr int numBands = 6;
 
+/** The shapes a band can take, in the order of the "Type" parameter's choices. */
+enum BandType
+{
+    bell = 0,
+    lowShelf = 1,
+    highShelf = 2,
+    notch = 3
+};
+
 /** One EQ band as the engine and the graph see it. Frequencies in Hz, gains in dB, times in ms. */
 struct Band
 {
     bool on = false;
-    int type = 0; // 0 bell, 1 low shelf, 2 high shelf, 3 notch
+    int type = bell; // a BandType
     float freq = 1000.0f;
     float gain = 0.0f;
     float q = 1.0f;
