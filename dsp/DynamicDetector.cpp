@@ -1,6 +1,7 @@
 #include "dsp/DynamicDetector.h"
 
 #include "dsp/FilterDesign.h"
+#include "dsp/Smoothstep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,6 @@ float DynamicDetector::finishPiece (double sampleRate, const Band& band, int pie
 float DynamicDetector::offsetForLevel (double levelDb, float thresholdDb, float rangeDb) noexcept
 {
     const auto x = std::clamp ((levelDb - (thresholdDb - kneeWidthDb / 2.0)) / kneeWidthDb, 0.0, 1.0);
-    return (float) (rangeDb * x * x * (3.0 - 2.0 * x));
+    return (float) (rangeDb * smoothstep (x));
 }
 } // namespace lorvel

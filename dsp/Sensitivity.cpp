@@ -1,10 +1,25 @@
 #include "dsp/Sensitivity.h"
 
+#include "dsp/Smoothstep.h"
+
 #include <cmath>
 #include <cstddef>
 
 namespace lorvel
 {
+namespace
+{
+// Built when the library loads, so the first use on the audio thread neither computes nor waits on
+// a guard for it.
+const auto log2Freqs = []
+{
+    std::array<double, numSensitivityPoints> result {};
+    for (std::size_t i = 0; i < result.size(); ++i)
+        result[i] = std::log2 ((double) sensitivityFreqs[i]);
+    return result;
+}();
+} // namespace
+
 const char* sensitivityParamId (int k)
 {
     static constexpr std::array<const char*, numSensitivityPoints> ids {
@@ -15,14 +30,6 @@ const char* sensitivityParamId (int k)
 
 float sensitivityDbAtLog2Hz (double log2Hz, const SensitivityPoints& pointsDb) noexcept
 {
-    static const auto log2Freqs = []
-    {
-        std::array<double, numSensitivityPoints> result {};
-        for (std::size_t i = 0; i < result.size(); ++i)
-            result[i] = std::log2 ((double) sensitivityFreqs[i]);
-        return result;
-    }();
-
     constexpr auto last = (std::size_t) numSensitivityPoints - 1;
     if (log2Hz <= log2Freqs[0])
         return pointsDb[0];
@@ -34,7 +41,7 @@ float sensitivityDbAtLog2Hz (double log2Hz, const SensitivityPoints& pointsDb) n
         ++i;
 
     const auto t = (log2Hz - log2Freqs[i]) / (log2Freqs[i + 1] - log2Freqs[i]);
-    return (float) (pointsDb[i] + (pointsDb[i + 1] - pointsDb[i]) * t * t * (3.0 - 2.0 * t));
+    return (float) (pointsDb[i] + (pointsDb[i + 1] - pointsDb[i]) * smoothstep (t));
 }
 
 float sensitivityDbAt (double freqHz, const SensitivityPoints& pointsDb) noexcept

@@ -1,17 +1,11 @@
 #include "dsp/SuppressorShaping.h"
 
+#include "dsp/Smoothstep.h"
+
 #include <algorithm>
 
 namespace lorvel
 {
-namespace
-{
-double smoothstep (double x) noexcept
-{
-    return x * x * (3.0 - 2.0 * x);
-}
-} // namespace
-
 float suppressorBandEdge (double log2Hz, double log2LowHz, double log2HighHz) noexcept
 {
     const auto aboveLow = std::clamp (log2Hz - log2LowHz + 0.5, 0.0, 1.0);
