@@ -56,6 +56,7 @@ void Engine::prepare (double newSampleRate)
         gain.store (0.0f, std::memory_order_relaxed);
 
     bands = {};
+    applied.reset();
     piecePosition = 0;
 }
 
@@ -66,6 +67,7 @@ void Engine::clearHistory() noexcept
 
     for (auto& detector : detectors)
         detector.reset();
+    applied.reset(); // the reset detectors need their band-passes designed again
 }
 
 bool Engine::needsFiltering (const Section& section) noexcept
@@ -85,6 +87,11 @@ Coeffs Engine::dynamicBandTarget (int band) const noexcept
 
 void Engine::setSettings (const Settings& settings) noexcept
 {
+    // The snapshot comes every block and rarely changes; designing the curve again costs trig.
+    if (applied == settings)
+        return;
+    applied = settings;
+
     const auto layout = layoutFor (settings, sampleRate);
     for (int i = 0; i < numLayoutSections; ++i)
         sections[(size_t) i].target = layout.section (i);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 
 namespace lorvel
 {
@@ -27,7 +28,8 @@ public:
     /** Identity sections with cleared states and detectors; the grid restarts. */
     void prepare (double sampleRate);
 
-    /** New targets from a snapshot; current coefficients and states are left to glide. */
+    /** New targets from a snapshot (nothing to do when it equals the last one); current coefficients
+        and states are left to glide. */
     void setSettings (const Settings& settings) noexcept;
 
     /** Forgets the audio heard so far (filter states, dynamic measurements), keeping the curve, e.g.
@@ -73,6 +75,7 @@ private:
     double glideNormal = 0.0;
     double glideFast = 0.0;
     std::array<Section, numLayoutSections> sections {};
+    std::optional<Settings> applied; // the snapshot the targets were designed from
     std::array<Band, numBands> bands {};
     std::array<DynamicDetector, numBands> detectors {};
     std::array<design::BandShape, numBands> bandShapes {}; // of the dynamic bands

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <tuple>
 
 namespace lorvel
 {
@@ -42,4 +43,16 @@ struct Settings
     int lpSlope = 1;
     float outGain = 0.0f; // dB
 };
+
+inline bool operator== (const Band& a, const Band& b) noexcept
+{
+    const auto fields = [] (const Band& x) { return std::tie (x.on, x.type, x.freq, x.gain, x.q, x.dynOn, x.dynRange, x.dynThresh, x.dynAttack, x.dynRelease); };
+    return fields (a) == fields (b);
+}
+
+inline bool operator== (const Settings& a, const Settings& b) noexcept
+{
+    const auto fields = [] (const Settings& x) { return std::tie (x.bands, x.hpOn, x.hpFreq, x.hpSlope, x.lpOn, x.lpFreq, x.lpSlope, x.outGain); };
+    return fields (a) == fields (b);
+}
 } // namespace lorvel
