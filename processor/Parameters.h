@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/Coeffs.h"
 #include "dsp/Settings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -20,7 +21,7 @@ inline constexpr std::array<BandDefault, lorvel::numBands> bandDefaults { {
 } };
 
 inline constexpr int numBandTypes = 4;
-inline constexpr int numSlopes = 8;
+inline constexpr int numSlopes = lorvel::numSlopeChoices;
 
 /** The graph's half-span in dB for each "range" choice. */
 inline constexpr std::array<float, 4> rangeChoicesDb { 6.0f, 12.0f, 18.0f, 30.0f };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Settings.h"
+#include "processor/RawValues.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -21,26 +22,11 @@ public:
 private:
     struct BandValues
     {
-        const std::atomic<float>* on;
-        const std::atomic<float>* type;
-        const std::atomic<float>* freq;
-        const std::atomic<float>* gain;
-        const std::atomic<float>* q;
-        const std::atomic<float>* dynOn;
-        const std::atomic<float>* dynRange;
-        const std::atomic<float>* dynThresh;
-        const std::atomic<float>* dynAttack;
-        const std::atomic<float>* dynRelease;
+        RawValue on, type, freq, gain, q, dynOn, dynRange, dynThresh, dynAttack, dynRelease;
     };
 
     std::array<BandValues, lorvel::numBands> bands;
-    const std::atomic<float>* hpOn;
-    const std::atomic<float>* hpFreq;
-    const std::atomic<float>* hpSlope;
-    const std::atomic<float>* lpOn;
-    const std::atomic<float>* lpFreq;
-    const std::atomic<float>* lpSlope;
-    const std::atomic<float>* outGain;
+    RawValue hpOn, hpFreq, hpSlope, lpOn, lpFreq, lpSlope, outGain;
 };
 
 /** One-off snapshot for the message thread (looks the parameters up by ID on every call). */

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/SuppressorSettings.h"
+#include "processor/RawValues.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -19,9 +20,7 @@ public:
     lorvel::SuppressorSettings read() const noexcept;
 
 private:
-    using Value = const std::atomic<float>*;
-
-    Value on, live, depth, thresh, width, attack, release, low, high, mix, delta, key;
-    std::array<Value, lorvel::numSensitivityPoints> sensitivity {};
+    RawValue on, live, depth, thresh, width, attack, release, low, high, mix, delta, key;
+    std::array<RawValue, lorvel::numSensitivityPoints> sensitivity {};
 };
 } // namespace lorvelparams
