@@ -11,9 +11,10 @@ namespace
 {
 constexpr int smallestAuditedSize = 4; // pixels; anything narrower or lower is decoration
 
+// Sliders, buttons and combo boxes are all tooltip clients.
 bool isControl (juce::Component& c)
 {
-    return dynamic_cast<juce::Slider*> (&c) != nullptr || dynamic_cast<juce::Button*> (&c) != nullptr || dynamic_cast<juce::ComboBox*> (&c) != nullptr || dynamic_cast<juce::TooltipClient*> (&c) != nullptr;
+    return dynamic_cast<juce::TooltipClient*> (&c) != nullptr;
 }
 
 std::string formatLine (const std::string& indentation, const std::string& typeName, juce::Rectangle<int> bounds,
