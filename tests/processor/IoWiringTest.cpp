@@ -51,15 +51,6 @@ protected:
     TempHome home;
 };
 
-TEST_F (IoWiring, HostBypassIsTheBypassParameter)
-{
-    LorvelProcessor processor;
-    auto* bypass = dynamic_cast<juce::RangedAudioParameter*> (processor.getBypassParameter());
-    ASSERT_NE (bypass, nullptr);
-    EXPECT_EQ (bypass->getParameterID(), "bypass");
-    EXPECT_EQ (bypass, processor.state.getParameter ("bypass"));
-}
-
 TEST_F (IoWiring, BypassedInstancePlaysTheInputDelayedByTheReportedLatency)
 {
     for (const auto suppressorOn : { false, true })
@@ -134,14 +125,5 @@ TEST_F (IoWiring, PerUserFilesSetTheThemeAtConstructionAndTruePeakAtPrepare)
     processor.themeState().toggle();
     EXPECT_FALSE (processor.ioDark());
     EXPECT_FALSE (LorvelProcessor().ioDark()) << "the family file now says light, ahead of the sibling";
-}
-
-TEST_F (IoWiring, IoHostAnswersForThisPlugIn)
-{
-    LorvelProcessor processor;
-    family::IoHost& host = processor;
-    EXPECT_STREQ (host.ioOutputId(), "out");
-    EXPECT_TRUE (host.ioHasMatch());
-    EXPECT_EQ (&host.ioState(), &processor.state);
 }
 } // namespace

@@ -1,5 +1,4 @@
-#include "processor/PluginProcessor.h"
-#include "tests/support/SetParameter.h"
+#include "tests/support/ProcessorRig.h"
 
 #include <gtest/gtest.h>
 
@@ -10,24 +9,13 @@
 
 namespace
 {
-using Channels = std::vector<std::vector<float>>;
+using rig::Channels;
+using rig::makeProcessor;
 
 constexpr double rate = 48000.0;
 constexpr int frame = LorvelProcessor::Suppressor::frameSize;
 // From here on every output sample is the sum of all overlapping frames.
 constexpr size_t firstFullyOverlapped = (size_t) (frame + frame - LorvelProcessor::Suppressor::hopSize);
-
-std::unique_ptr<LorvelProcessor> makeProcessor (int numMain, int numSidechain)
-{
-    auto processor = std::make_unique<LorvelProcessor>();
-    const auto channelSet = [] (int n) { return juce::AudioChannelSet::canonicalChannelSet (n); };
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (channelSet (numMain));
-    layout.inputBuses.add (numSidechain > 0 ? channelSet (numSidechain) : juce::AudioChannelSet::disabled());
-    layout.outputBuses.add (channelSet (numMain));
-    EXPECT_TRUE (processor->setBusesLayout (layout));
-    return processor;
-}
 
 Channels noise (int numChannels, int numSamples, juce::int64 seed)
 {
@@ -47,33 +35,6 @@ Channels tones (int numChannels, int numSamples, std::initializer_list<double> f
             for (const auto freq : freqsHz)
                 channel[i] += amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * freq * (double) i / rate);
     return result;
-}
-
-/** Runs the processor over whole signals in blocks; `beforeBlock` gets the block's first sample index. */
-Channels render (LorvelProcessor& processor, const Channels& main, const Channels& sidechain, int blockSize,
-                 const std::function<void (size_t)>& beforeBlock = {})
-{
-    const auto numChannels = std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
-    juce::AudioBuffer<float> buffer (numChannels, blockSize);
-    juce::MidiBuffer midi;
-    auto output = main;
-    const auto length = main.front().size();
-    for (size_t start = 0; start < length; start += (size_t) blockSize)
-    {
-        if (beforeBlock)
-            beforeBlock (start);
-        const auto n = (int) std::min ((size_t) blockSize, length - start);
-        buffer.setSize (numChannels, n, false, false, true);
-        buffer.clear();
-        for (size_t c = 0; c < main.size(); ++c)
-            buffer.copyFrom ((int) c, 0, main[c].data() + start, n);
-        for (size_t c = 0; c < sidechain.size(); ++c)
-            buffer.copyFrom ((int) (main.size() + c), 0, sidechain[c].data() + start, n);
-        processor.processBlock (buffer, midi);
-        for (size_t c = 0; c < main.size(); ++c)
-            std::copy (buffer.getReadPointer ((int) c), buffer.getReadPointer ((int) c) + n, output[c].begin() + (long) start);
-    }
-    return output;
 }
 
 /** The lag in 0..maxLag at which the output correlates best with the input. */
@@ -130,7 +91,7 @@ TEST (SuppressorChain, ReportedLatencyIsTheMeasuredDelay)
                 EXPECT_EQ (latency, live ? 0 : frame);
 
                 const auto input = noise (numChannels, 4 * frame, 9);
-                const auto output = render (*processor, input, {}, blockSize);
+                const auto output = rig::render (*processor, input, {}, rig::fixedBlocks (blockSize));
                 EXPECT_EQ (processor->supActive.load(), ! live);
 
                 for (size_t c = 0; c < input.size(); ++c)
@@ -165,7 +126,7 @@ TEST (SuppressorChain, EveryActivationStartsFromEmptyDelayLines)
 
         const auto input = noise (2, 8 * frame, 5);
         const size_t onAt = (size_t) frame, offAt = (size_t) (3 * frame), onAgainAt = (size_t) (4 * frame);
-        const auto output = render (*processor, input, {}, 512, [&] (size_t start)
+        const auto output = rig::render (*processor, input, {}, rig::fixedBlocks (512), [&] (size_t start)
         {
             // Live at first, so the suppressor must not run yet even though it is switched on.
             if (start == onAt)
@@ -217,7 +178,7 @@ TEST (SuppressorChain, KeyModeListensToTheSidechainBusOnly)
         const auto length = (int) (1.5 * rate);
         const auto main = tones (c.numMain, length, { 100.0, 10000.0 }, 0.1f);
         const auto sidechain = tones (c.numSidechain, length, { 1000.0 }, 0.5f);
-        const auto output = render (*processor, main, sidechain, 512);
+        const auto output = rig::render (*processor, main, sidechain, rig::fixedBlocks (512));
 
         const auto& suppressor = processor->getSuppressor();
         const auto cutAtTone = suppressor.reductionDbAt (binOf (1000.0));
@@ -247,7 +208,7 @@ TEST (SuppressorChain, OwnSignalModeIgnoresTheSidechain)
     processor->prepareToPlay (rate, 512);
 
     const auto length = (int) rate;
-    render (*processor, noise (2, length, 3), tones (2, length, { 1000.0 }, 0.5f), 512);
+    rig::render (*processor, noise (2, length, 3), tones (2, length, { 1000.0 }, 0.5f), rig::fixedBlocks (512));
 
     auto deepest = 0.0f;
     for (int k = 0; k < LorvelProcessor::Suppressor::numBins; ++k)
@@ -279,7 +240,7 @@ TEST (SuppressorChain, BypassAndDeltaStayAlignedWithTheSuppressorsDelay)
         ASSERT_EQ (processor->getLatencySamples(), frame);
 
         const auto input = noise (2, 6 * frame, 13);
-        const auto output = render (*processor, input, {}, 512, [&] (size_t start)
+        const auto output = rig::render (*processor, input, {}, rig::fixedBlocks (512), [&] (size_t start)
         {
             if (start == c.switchAt)
                 set (*processor, c.switchId, 1.0f);
