@@ -75,8 +75,9 @@ TEST (SuppressorKeyMode, LoudSidechainToneMakesRoomAroundItsFrequencyOnly)
                 for (size_t c = 0; c < main.size(); ++c)
                     for (const auto freq : mainToneHz)
                     {
-                        const auto changeDb = toDb (amplitudeAt (main[c], freq, begin, end)
-                                                    / amplitudeAt (input[c], freq, begin - Suppressor::frameSize, end - Suppressor::frameSize));
+                        const auto inputBegin = (int) begin - Suppressor::frameSize, inputEnd = (int) end - Suppressor::frameSize;
+                        const auto changeDb = testsupport::toDb (testsupport::amplitudeAt (main[c], freq, rate, (int) begin, (int) end)
+                                                                 / testsupport::amplitudeAt (input[c], freq, rate, inputBegin, inputEnd));
                         if (freq == 1000.0)
                             EXPECT_NEAR (changeDb, cutAtTone, 0.5) << "channel " << c;
                         else

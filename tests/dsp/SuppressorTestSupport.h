@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/BasicSuppressor.h"
+#include "tests/dsp/SignalHelpers.h"
 
 #include <juce_core/juce_core.h>
 
@@ -72,22 +73,6 @@ inline int binOf (double freqHz, double sampleRate = rate)
 {
     return (int) std::lround (freqHz * Suppressor::frameSize / sampleRate);
 }
-
-/** Amplitude of the component at `freqHz` in samples [first, end) by correlation with a sine and a cosine
-    (exact for whole periods, close enough over many). */
-inline double amplitudeAt (const std::vector<float>& signal, double freqHz, size_t first, size_t end, double sampleRate = rate)
-{
-    double re = 0.0, im = 0.0;
-    for (size_t i = first; i < end; ++i)
-    {
-        const auto phase = juce::MathConstants<double>::twoPi * freqHz * (double) i / sampleRate;
-        re += signal[i] * std::cos (phase);
-        im += signal[i] * std::sin (phase);
-    }
-    return 2.0 * std::hypot (re, im) / (double) (end - first);
-}
-
-inline double toDb (double ratio) { return 20.0 * std::log10 (ratio); }
 
 /** Runs `processor.process` over whole signals in blocks, in place, calling `afterBlock` (with the index
     of the block's last sample) after each block. */
