@@ -159,4 +159,13 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
 
     return layout;
 }
+
+bool setInUnits (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value)
+{
+    auto* parameter = state.getParameter (id);
+    if (parameter == nullptr)
+        return false;
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    return true;
+}
 } // namespace lorvelparams

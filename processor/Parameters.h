@@ -34,4 +34,8 @@ juce::String bandId (int index, const char* suffix);
 
 /** All 95 parameters, in the order hosts list them. */
 juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+
+/** Sets parameter `id` in its own units (Hz, dB, choice index, 0/1) and tells the host, as
+    automation would. False when the tree has no such parameter. */
+bool setInUnits (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value);
 } // namespace lorvelparams

@@ -24,8 +24,7 @@ struct FakeIoHost : NullProcessor,
     /** Sets a parameter as the host would, in plain units. */
     void set (const juce::String& id, float value)
     {
-        auto* parameter = state.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        lorvelparams::setInUnits (state, id, value);
     }
 
     float get (const juce::String& id) const { return state.getRawParameterValue (id)->load(); }

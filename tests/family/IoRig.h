@@ -4,6 +4,7 @@
 
 #include "family/DeltaStage.h"
 #include "family/IoStage.h"
+#include "processor/Parameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -25,8 +26,7 @@ public:
 
     void set (const char* id, float value)
     {
-        auto* parameter = state.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        lorvelparams::setInUnits (state, id, value);
     }
 
     void prepare (int maximumBlockSize = 512)

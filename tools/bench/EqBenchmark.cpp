@@ -55,31 +55,25 @@ lorvel::Settings heavySettings (bool dynamic)
     return s;
 }
 
-void setParameter (LorvelProcessor& processor, const juce::String& id, float value)
-{
-    auto* p = processor.state.getParameter (id);
-    p->setValueNotifyingHost (p->convertTo0to1 (value));
-}
-
 void applySettings (LorvelProcessor& processor, const lorvel::Settings& s)
 {
-    setParameter (processor, "hpOn", s.hpOn ? 1.0f : 0.0f);
-    setParameter (processor, "hpFreq", s.hpFreq);
-    setParameter (processor, "hpSlope", (float) s.hpSlope);
-    setParameter (processor, "lpOn", s.lpOn ? 1.0f : 0.0f);
-    setParameter (processor, "lpFreq", s.lpFreq);
-    setParameter (processor, "lpSlope", (float) s.lpSlope);
+    lorvelparams::setInUnits (processor.state, "hpOn", s.hpOn ? 1.0f : 0.0f);
+    lorvelparams::setInUnits (processor.state, "hpFreq", s.hpFreq);
+    lorvelparams::setInUnits (processor.state, "hpSlope", (float) s.hpSlope);
+    lorvelparams::setInUnits (processor.state, "lpOn", s.lpOn ? 1.0f : 0.0f);
+    lorvelparams::setInUnits (processor.state, "lpFreq", s.lpFreq);
+    lorvelparams::setInUnits (processor.state, "lpSlope", (float) s.lpSlope);
     for (int i = 0; i < lorvel::numBands; ++i)
     {
         const auto& band = s.bands[(size_t) i];
-        setParameter (processor, lorvelparams::bandId (i, "on"), band.on ? 1.0f : 0.0f);
-        setParameter (processor, lorvelparams::bandId (i, "type"), (float) band.type);
-        setParameter (processor, lorvelparams::bandId (i, "freq"), band.freq);
-        setParameter (processor, lorvelparams::bandId (i, "gain"), band.gain);
-        setParameter (processor, lorvelparams::bandId (i, "q"), band.q);
-        setParameter (processor, lorvelparams::bandId (i, "dynOn"), band.dynOn ? 1.0f : 0.0f);
-        setParameter (processor, lorvelparams::bandId (i, "dynThresh"), band.dynThresh);
-        setParameter (processor, lorvelparams::bandId (i, "dynRange"), band.dynRange);
+        lorvelparams::setInUnits (processor.state, lorvelparams::bandId (i, "on"), band.on ? 1.0f : 0.0f);
+        lorvelparams::setInUnits (processor.state, lorvelparams::bandId (i, "type"), (float) band.type);
+        lorvelparams::setInUnits (processor.state, lorvelparams::bandId (i, "freq"), band.freq);
+        lorvelparams::setInUnits (processor.state, lorvelparams::bandId (i, "gain"), band.gain);
+        lorvelparams::setInUnits (processor.state, lorvelparams::bandId (i, "q"), band.q);
+        lorvelparams::setInUnits (processor.state, lorvelparams::bandId (i, "dynOn"), band.dynOn ? 1.0f : 0.0f);
+        lorvelparams::setInUnits (processor.state, lorvelparams::bandId (i, "dynThresh"), band.dynThresh);
+        lorvelparams::setInUnits (processor.state, lorvelparams::bandId (i, "dynRange"), band.dynRange);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
 #include "tests/dsp/ReferenceSuppressor.h"
 
@@ -114,11 +115,7 @@ void processBlock (benchmark::State& state, Case which)
     layout.inputBuses.getReference (1) = withSidechain ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::disabled();
     processor->setBusesLayout (layout);
 
-    const auto set = [&processor] (const char* id, float value)
-    {
-        auto* parameter = processor->state.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    };
+    const auto set = [&processor] (const char* id, float value) { lorvelparams::setInUnits (processor->state, id, value); };
     set ("supOn", which == Case::everythingOff ? 0.0f : 1.0f);
     set ("supKey", withSidechain ? 1.0f : 0.0f);
     processor->prepareToPlay (rate, blockSize);

@@ -1,5 +1,6 @@
 #include "render/Renderer.h"
 
+#include "processor/Parameters.h"
 #include "processor/StateXml.h"
 
 #include <iostream>
@@ -23,10 +24,8 @@ void applySettings (LorvelProcessor& processor, const Options& options)
 
     for (const auto& [id, value] : options.parameterValues)
     {
-        auto* parameter = processor.state.getParameter (id);
-        if (parameter == nullptr)
+        if (! lorvelparams::setInUnits (processor.state, id, (float) value))
             throw UsageError ("unknown parameter ID \"" + id.toStdString() + "\" (--list shows them)");
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) value));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "family/HeaderSwitch.h"
 #include "family/IoStrip.h"
 #include "family/LevelMeter.h"
+#include "processor/Parameters.h"
 
 namespace snapshot
 {
@@ -15,12 +16,6 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 528;
 constexpr int blocksPerMeterTick = 3; // 33 ms
-
-void setParameter (LorvelProcessor& processor, const juce::String& id, float value)
-{
-    auto* parameter = processor.state.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
 
 void prepare (LorvelProcessor& processor)
 {
@@ -65,8 +60,8 @@ struct StripSheet : Backdrop
         : Backdrop (dark)
         , strip (processor)
     {
-        setParameter (processor, "inGain", -3.5f);
-        setParameter (processor, "gainMatch", 1.0f);
+        lorvelparams::setInUnits (processor.state, "inGain", -3.5f);
+        lorvelparams::setInUnits (processor.state, "gainMatch", 1.0f);
         prepare (processor);
         juce::Random random (1);
         for (int i = 0; i < 300; ++i)
@@ -87,7 +82,7 @@ struct MeterSheet : Backdrop
         , input (processor, false, 58, 14)
         , output (processor, true, 58, 14)
     {
-        setParameter (processor, "out", 9.0f); // loud enough to light the output's over mark
+        lorvelparams::setInUnits (processor.state, "out", 9.0f); // loud enough to light the output's over mark
         prepare (processor);
         juce::Random random (2);
         const auto tick = [&] (float amplitude)
@@ -119,7 +114,7 @@ struct WidgetSheet : Backdrop
         , delta (processor.state)
         , live (processor.state, {})
     {
-        setParameter (processor, "delta", 1.0f);
+        lorvelparams::setInUnits (processor.state, "delta", 1.0f);
         prepare (processor);
         setSize (420, 330);
 
