@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "dsp/RealFft.h"
 
 #include <vector>
 
@@ -19,7 +19,7 @@ public:
     void analyse (const float* frame, std::vector<float>& result);
 
 private:
-    juce::dsp::FFT fft { fftOrder };
+    lorvel::RealFft fft { fftOrder };
     std::vector<float> window;
-    std::vector<float> fftData;
+    std::vector<float> fftData; // the frame in, then numBins + 1 interleaved complex bins
 };

@@ -68,22 +68,3 @@ TEST (SpectrumTap, KeepsTheLatestHalfRingOfTheMonoMixOldestFirst)
     tap->copyLatestHalf (frame.data());
     EXPECT_TRUE (std::all_of (frame.begin(), frame.end(), [] (float x) { return x == 0.0f; }));
 }
-
-TEST (AnalyzerFft, RunsOnFftwNotOnJucesFallback)
-{
-    // FFTW's real transform writes only the non-negative frequencies; JUCE's fallback engine fills the
-    // whole buffer with the mirrored half. An untouched tail therefore tells the engines apart.
-    constexpr int order = SpectrumAnalyzer::fftOrder, size = SpectrumAnalyzer::frameSize;
-    juce::dsp::FFT fft (order);
-    constexpr float untouched = 12345.0f;
-    std::vector<float> data (2 * size, untouched);
-    for (int i = 0; i < size; ++i)
-        data[(size_t) i] = (float) std::cos (juce::MathConstants<double>::twoPi * 5.0 * i / size);
-
-    fft.performRealOnlyForwardTransform (data.data(), true);
-
-    EXPECT_NEAR (data[10], size / 2.0f, 1.0e-2f) << "bin 5, real part";
-    EXPECT_NEAR (data[11], 0.0f, 1.0e-2f) << "bin 5, imaginary part";
-    for (size_t i = size + 2; i < data.size(); ++i)
-        ASSERT_EQ (data[i], untouched) << "float " << i << " was written: this is JUCE's fallback FFT";
-}
