@@ -1,0 +1,119 @@
+#pragma once
+
+#include "dsp/Settings.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class LorvelProcessor;
+
+/** The interactive EQ display: a log-frequency, linear-dB plane with the six bands and the two pass
+    filters as draggable nodes, the combined response, the live spectra and the suppressor's
+    reduction. Message thread only; it owns no audio state and has no timer of its own (the
+    editor's timer calls `refresh`).
+
+    Node indices: 0 to 5 are bands 1 to 6, 6 the high-pass, 7 the low-pass, -1 none. */
+class LorvelGraph : public juce::Component,
+                    public juce::SettableTooltipClient
+{
+public:
+    explicit LorvelGraph (LorvelProcessor& processor);
+    ~LorvelGraph() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** One entry of a node's tool strip. */
+    struct ToolItem
+    {
+        juce::Rectangle<float> bounds;
+        juce::String label;
+        bool active = false;
+        int action = 0; // see the action codes below
+    };
+
+    // Tool-strip action codes: remove, toggle dynamic, band type + t, slope index + s.
+    static constexpr int removeAction = 1;
+    static constexpr int dynamicAction = 2;
+    static constexpr int typeActionBase = 100;
+    static constexpr int slopeActionBase = 200;
+
+    static juce::String freqText (double hz);
+
+    void setPlain (const juce::String& id, float plainValue);
+    void beginGesture (const juce::String& id);
+    void endGesture (const juce::String& id);
+
+    /** The node's parameter IDs: on switch first, frequency second, then gain, Q and type of a band
+        or the slope of a pass filter. */
+    juce::StringArray idsOf (int node) const;
+    bool isOn (int node) const;
+    void setOn (int node, bool on);
+
+    juce::Point<float> nodePosition (int node) const;
+    /** The node whose position is strictly within 12 px of p (pass filters first, then the higher
+        band number), or -1. */
+    int nodeAt (juce::Point<float> p) const;
+
+    lorvel::Settings effectiveSettings() const;
+    static std::uint64_t keyOf (const lorvel::Settings& s, int rangeChoice, int selectedNode);
+    void updateCurves (const lorvel::Settings& s);
+
+    std::vector<ToolItem> toolItems (int node) const;
+    void select (int node);
+
+    /** Per editor tick: spectrum and reduction lines, then repaints when what is shown may have changed. */
+    void refresh();
+    void refreshSpectrum();
+
+    // Members in their fixed order; the editor and the tests read them directly.
+    std::function<void()> onSelectionChange;
+    juce::ToggleButton hpButton { "HP" };
+    juce::ToggleButton lpButton { "LP" };
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> hpAttachment, lpAttachment;
+    int toolNode = -1;
+    int hoverTool = -1;
+    bool pendingAdd = false;
+    juce::Point<float> pressPos;
+    juce::Image gridImage;
+    float gridScale = 0.0f;
+    float gridRange = -1.0f;
+    juce::Rectangle<int> gridBounds;
+    bool gridDark = false;
+    std::vector<float> cosW, sinW, cos2W, sin2W;
+    std::vector<float> totalCurve;
+    std::vector<float> bandCurve;
+    std::uint64_t curveKey = 0;
+    int gridCount = 0;
+    double gridSampleRate = 0.0;
+    float gridPlotSize[2] = { 0.0f, 0.0f };
+    bool firstPaint = true;
+    LorvelProcessor& processor;
+    int selected = -1;
+    int hoverNode = -1;
+    int dragNode = -1;
+    int focusKind = 0; // 0 none, 1 Frequency, 2 Gain, 3 Q, 4 a dynamic knob, 5 suppressor From/To, 6 another suppressor knob
+    juce::String focusText;
+    float focusFrom = 0.0f, focusTo = 0.0f;
+    int soloNode = -1;
+    bool rangeMode = false;
+    bool newBand = false;
+    float rangeStartY = 0.0f;
+    float rangeStartValue = 0.0f;
+    int altPressNode = -1;
+    juce::Point<float> altPressPos;
+    float slopeWheel = 0.0f;
+    std::vector<float> inputRaw, outputRaw;
+    std::vector<float> reductionRaw;
+    std::vector<float> reduction;
+    bool showReduction = false;
+    std::vector<float> inputLine, outputLine;
+    int lineCount = 0;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LorvelGraph)
+};
