@@ -213,30 +213,45 @@ TEST (Engine, CoefficientsGlideWithA15msTimeConstantOncePerGridPieceWhateverTheB
     }
 }
 
-TEST (Engine, DynamicBandMovesBySmoothstepAroundItsThresholdMeasuredOnATone)
+TEST (Engine, DynamicBandFollowsTheSoftKneeAcrossItsWholeWidthMeasuredOnATone)
 {
-    constexpr float threshold = -30.0f;
+    // The gain computer as designed, written out here: a knee 8 dB wide centred on the threshold,
+    // eased by x^2 (3 - 2x), so the offset is 0 below the knee, the full range above it and half at the threshold.
+    const auto softKneeDb = [] (double levelDb, double thresholdDb, double rangeDb)
+    {
+        const auto x = std::clamp ((levelDb - (thresholdDb - 4.0)) / 8.0, 0.0, 1.0);
+        return rangeDb * x * x * (3.0 - 2.0 * x);
+    };
+
     const struct
     {
-        float levelAboveThreshold;
-        float expectedDb;
-    } cases[] { { -4.0f, 0.0f }, { 0.0f, -3.0f }, { 4.0f, -6.0f }, { -10.0f, 0.0f }, { 10.0f, -6.0f } };
+        float threshold;
+        float range;
+    } bands[] { { -30.0f, -6.0f }, { -18.0f, 9.0f } };
+    // Outside the knee, at its edges, at the threshold and at levels between, where another width or shape shows.
+    const double levelsFromThreshold[] { -10.0, -4.0, -3.5, -3.0, -2.0, -1.0, -0.5, 0.0, 0.5, 1.0, 1.5, 2.0, 3.0, 3.5, 4.0, 10.0 };
 
-    for (const auto& c : cases)
+    for (const auto& b : bands)
     {
-        lorvel::Settings settings;
-        settings.bands[3] = dynamicBell (1500.0f, threshold, -6.0f);
-        Rig rig (settings);
+        for (const auto fromThreshold : levelsFromThreshold)
+        {
+            lorvel::Settings settings;
+            settings.bands[3] = dynamicBell (1500.0f, b.threshold, b.range);
+            Rig rig (settings);
 
-        // Mean square a^2 / 2 sits at the wanted level; 1.5 kHz fills each 32-sample piece with whole periods of sin^2.
-        const auto amplitude = std::sqrt (2.0 * std::pow (10.0, (threshold + c.levelAboveThreshold) / 10.0));
-        auto left = sine (1500.0, amplitude, sampleRate, 48000);
-        auto right = left;
-        rig.run (left, &right, 512);
+            // Mean square a^2 / 2 sits at the wanted level; 1.5 kHz fills each 32-sample piece with whole periods of sin^2.
+            const auto levelDb = b.threshold + fromThreshold;
+            const auto amplitude = std::sqrt (2.0 * std::pow (10.0, levelDb / 10.0));
+            auto left = sine (1500.0, amplitude, sampleRate, 48000);
+            auto right = left;
+            rig.run (left, &right, 512);
 
-        EXPECT_NEAR (rig.engine.dynGainDb[3].load(), c.expectedDb, 0.02) << "level " << c.levelAboveThreshold << " dB from threshold";
-        EXPECT_NEAR (toDb (amplitudeAt (left, 1500.0, sampleRate, 38400, 48000) / amplitude), c.expectedDb, 0.03)
-            << "level " << c.levelAboveThreshold << " dB from threshold";
+            const auto expectedDb = softKneeDb (levelDb, b.threshold, b.range);
+            const auto where = ::testing::Message() << "threshold " << b.threshold << " dB, range " << b.range << " dB, level "
+                                                    << fromThreshold << " dB from threshold";
+            EXPECT_NEAR (rig.engine.dynGainDb[3].load(), expectedDb, 0.001) << where;
+            EXPECT_NEAR (toDb (amplitudeAt (left, 1500.0, sampleRate, 38400, 48000) / amplitude), expectedDb, 0.001) << where;
+        }
     }
 }
 
