@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <complex>
 #include <vector>
 
 namespace
@@ -18,9 +21,9 @@ juce::AudioBuffer<float> blockOf (const std::vector<float>& samples, int numChan
     return buffer;
 }
 
-float toDb (float gain)
+double toDb (double gain)
 {
-    return 20.0f * std::log10 (gain);
+    return 20.0 * std::log10 (gain);
 }
 
 struct OverCase
@@ -67,36 +70,91 @@ TEST (MeterTap, FlatRunAfterAnOverDoesNotCountTheOverSample)
     EXPECT_TRUE (tap.take().over);
 }
 
-TEST (MeterTap, TruePeakFindsTheCrestBetweenSamples)
+/** The interpolator as designed, built here from its definition in double precision: a 127-tap Blackman-windowed
+    sinc cut at the incoming Nyquist frequency; tap k of branch j is element 4k + j. Branches are not yet scaled. */
+std::array<double, 128> designedTaps()
 {
-    // Full-scale sines whose samples straddle the crest, half a sample either side: the sample peak is cos (pi f / fs).
-    for (const auto cyclesPerSample : { 0.25, 1.0 / 6.0, 0.125, 0.05 })
+    constexpr int numTaps = 127, centre = 63;
+    std::array<double, 128> taps {};
+    for (int i = 0; i < numTaps; ++i)
     {
-        const auto phase = pi / 2.0 - pi * cyclesPerSample;
-        std::vector<float> sine (2400); // whole periods of every case, so blocks join seamlessly
-        for (size_t n = 0; n < sine.size(); ++n)
-            sine[n] = (float) std::sin (2.0 * pi * cyclesPerSample * (double) n + phase);
+        const auto x = (i - centre) * pi / 4.0;
+        const auto window = 0.42 - 0.5 * std::cos (2.0 * pi * i / (numTaps - 1)) + 0.08 * std::cos (4.0 * pi * i / (numTaps - 1));
+        taps[(size_t) i] = (i == centre ? 1.0 : std::sin (x) / x) * window;
+    }
+    return taps;
+}
 
-        const auto expectedSamplePeakDb = toDb ((float) std::cos (pi * cyclesPerSample));
+/** The largest magnitude the designed detector sees in samples first .. first + length - 1 of the steady sine
+    amplitude * cos (w (n - crest)): the samples themselves and the outputs of the four branches, each scaled to unity
+    at 0 Hz. The branches are evaluated through their frequency response, a different route from the detector's
+    running convolution. */
+double designedTruePeak (const std::array<double, 128>& taps, double cyclesPerSample, double amplitude, double crest, int first, int length)
+{
+    const auto w = 2.0 * pi * cyclesPerSample;
+    double peak = 0.0;
+    for (int n = first; n < first + length; ++n)
+        peak = std::max (peak, std::abs (amplitude * std::cos (w * (n - crest))));
 
-        // The sine's onset overshoots between the samples like any step, so the first block only warms up.
-        family::MeterTap samplePeakTap, truePeakTap;
-        samplePeakTap.feed (blockOf (sine, 2), false);
-        truePeakTap.feed (blockOf (sine, 2), true);
-        truePeakTap.take();
-        truePeakTap.feed (blockOf (sine, 2), true);
-        const auto samplePeak = samplePeakTap.take();
-        const auto truePeak = truePeakTap.take();
-
-        for (int ch = 0; ch < 2; ++ch)
+    for (int branch = 0; branch < 4; ++branch)
+    {
+        double gainAtZero = 0.0;
+        std::complex<double> response;
+        for (int k = 0; k < 32; ++k)
         {
-            EXPECT_NEAR (toDb (samplePeak.peak[(size_t) ch]), expectedSamplePeakDb, 0.01) << "f/fs " << cyclesPerSample;
-            EXPECT_NEAR (toDb (truePeak.peak[(size_t) ch]), 0.0, 0.2) << "f/fs " << cyclesPerSample;
+            gainAtZero += taps[(size_t) (4 * k + branch)];
+            response += taps[(size_t) (4 * k + branch)] * std::polar (1.0, -w * k);
+        }
+        response /= gainAtZero;
+
+        for (int n = first; n < first + length; ++n)
+            peak = std::max (peak, std::abs (amplitude * std::abs (response) * std::cos (w * (n - crest) + std::arg (response))));
+    }
+    return peak;
+}
+
+TEST (MeterTap, TruePeakOfSinesFallsShortOfTheirAmplitudeOnlyAsTheDesignedInterpolatorDoes)
+{
+    // Up to 0.45 of the rate, where the interpolator's roll-off shows and another window or cut-off reads differently.
+    const double cyclesPerSample[] { 0.05, 0.125, 0.2, 0.25, 0.3, 0.35, 0.4, 0.42, 0.45 };
+    // Where a crest falls, in samples after a sample: on it, on a quarter-sample point, between two of them
+    // (the worst place for four-times oversampling), midway between samples, and anywhere.
+    const double crestOffsets[] { 0.0, 0.25, 0.125, 0.5, 0.3 };
+    const double amplitudes[] { 1.0, std::pow (10.0, -6.0 / 20.0) };
+    // The detector's float taps and sums stay within a few millionths of a dB of the design.
+    constexpr double roundingDb = 0.0005;
+    // The history is full of the sine well before the measured block, which then spans a whole period.
+    constexpr int warmUp = 64;
+    const auto taps = designedTaps();
+
+    for (const auto f : cyclesPerSample)
+    {
+        for (const auto crest : crestOffsets)
+        {
+            for (const auto amplitude : amplitudes)
+            {
+                const auto length = (int) std::ceil (1.0 / f);
+                std::vector<float> sine ((size_t) (warmUp + length));
+                for (size_t n = 0; n < sine.size(); ++n)
+                    sine[n] = (float) (amplitude * std::cos (2.0 * pi * f * ((double) n - crest)));
+
+                family::MeterTap tap;
+                tap.feed (blockOf ({ sine.begin(), sine.begin() + warmUp }, 2), true);
+                tap.take();
+                tap.feed (blockOf ({ sine.begin() + warmUp, sine.end() }, 2), true);
+                const auto reading = tap.take();
+
+                const auto trueDb = toDb (amplitude);
+                const auto designedShortfallDb = trueDb - toDb (designedTruePeak (taps, f, amplitude, crest, warmUp, length));
+                for (int ch = 0; ch < 2; ++ch)
+                    EXPECT_NEAR (trueDb - toDb ((double) reading.peak[(size_t) ch]), designedShortfallDb, roundingDb)
+                        << "f/fs " << f << ", crest " << crest << " samples after a sample, amplitude " << trueDb << " dBFS";
+            }
         }
     }
 }
 
-TEST (MeterTap, QuarterRateSineShowsMinusThreeSamplePeakAndZeroTruePeak)
+TEST (MeterTap, QuarterRateSineShowsMinusThreeDbAsSamplePeak)
 {
     std::vector<float> sine (512);
     for (size_t n = 0; n < sine.size(); ++n)
@@ -105,10 +163,6 @@ TEST (MeterTap, QuarterRateSineShowsMinusThreeSamplePeakAndZeroTruePeak)
     family::MeterTap tap;
     tap.feed (blockOf (sine), false);
     EXPECT_NEAR (toDb (tap.take().peak[0]), -3.0103, 0.01);
-    tap.feed (blockOf (sine), true);
-    tap.take();
-    tap.feed (blockOf (sine), true);
-    EXPECT_NEAR (toDb (tap.take().peak[0]), 0.0, 0.2);
 }
 
 TEST (MeterTap, TruePeakOfAConstantIsTheConstant)
