@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <sstream>
 #include <vector>
 
 namespace
@@ -120,7 +121,7 @@ TEST (MeterTap, TruePeakOfSinesFallsShortOfTheirAmplitudeOnlyAsTheDesignedInterp
     // Where a crest falls, in samples after a sample: on it, on a quarter-sample point, between two of them
     // (the worst place for four-times oversampling), midway between samples, and anywhere.
     const double crestOffsets[] { 0.0, 0.25, 0.125, 0.5, 0.3 };
-    const double amplitudes[] { 1.0, std::pow (10.0, -6.0 / 20.0) };
+    const double levelsDbfs[] { 0.0, -6.0 };
     // The detector's float taps and sums stay within a few millionths of a dB of the design.
     constexpr double roundingDb = 0.0005;
     // The history is full of the sine well before the measured block, which then spans a whole period.
@@ -131,8 +132,9 @@ TEST (MeterTap, TruePeakOfSinesFallsShortOfTheirAmplitudeOnlyAsTheDesignedInterp
     {
         for (const auto crest : crestOffsets)
         {
-            for (const auto amplitude : amplitudes)
+            for (const auto levelDbfs : levelsDbfs)
             {
+                const auto amplitude = std::pow (10.0, levelDbfs / 20.0);
                 const auto length = (int) std::ceil (1.0 / f);
                 std::vector<float> sine ((size_t) (warmUp + length));
                 for (size_t n = 0; n < sine.size(); ++n)
@@ -144,11 +146,11 @@ TEST (MeterTap, TruePeakOfSinesFallsShortOfTheirAmplitudeOnlyAsTheDesignedInterp
                 tap.feed (blockOf ({ sine.begin() + warmUp, sine.end() }, 2), true);
                 const auto reading = tap.take();
 
-                const auto trueDb = toDb (amplitude);
-                const auto designedShortfallDb = trueDb - toDb (designedTruePeak (taps, f, amplitude, crest, warmUp, length));
+                const auto designedShortfallDb = levelDbfs - toDb (designedTruePeak (taps, f, amplitude, crest, warmUp, length));
+                std::ostringstream where;
+                where << "f/fs " << f << ", crest " << crest << " samples after a sample, " << levelDbfs << " dBFS";
                 for (int ch = 0; ch < 2; ++ch)
-                    EXPECT_NEAR (trueDb - toDb ((double) reading.peak[(size_t) ch]), designedShortfallDb, roundingDb)
-                        << "f/fs " << f << ", crest " << crest << " samples after a sample, amplitude " << trueDb << " dBFS";
+                    EXPECT_NEAR (levelDbfs - toDb ((double) reading.peak[(size_t) ch]), designedShortfallDb, roundingDb) << where.str();
             }
         }
     }
