@@ -169,8 +169,8 @@ TEST (BasicSuppressor, BandLimitsFadeOverHalfAnOctave)
         { "half an octave below the high limit", 20.0f, 4000.0f, 4000.0 * std::exp2 (-0.5), true },
     };
 
-    const auto length = (int) (1.5 * rate);
-    auto finalGains = [length] (const lorvel::SuppressorSettings& settings, double resonanceHz)
+    constexpr auto length = (int) (1.5 * rate);
+    auto finalGains = [] (const lorvel::SuppressorSettings& settings, double resonanceHz)
     {
         auto suppressor = makeSuppressor (settings);
         Channels main { resonantNoise (length, 0.05f, 5, resonanceHz, narrowPeak.peakDb, narrowPeak.q) };

@@ -141,7 +141,7 @@ private:
             {
                 double sum = 0.0;
                 for (int j = -5; j <= 5; ++j)
-                    sum += (6 - std::abs (j)) * power[(size_t) std::clamp (k + j, 0, last)];
+                    sum += (double) (6 - std::abs (j)) * power[(size_t) std::clamp (k + j, 0, last)];
                 D[(size_t) k] = 10.0 * std::log10 (sum / 36.0 + 1e-12);
             }
             else

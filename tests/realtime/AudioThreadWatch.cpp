@@ -7,7 +7,14 @@
 
 #include <pthread.h>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers replace the C library's allocator themselves; gcc names them with macros, clang
+// answers __has_feature.
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define OV_SANITIZED 1
+ #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(OV_SANITIZED)
  #define OV_WATCH_C_LIBRARY 0
 #else
  #define OV_WATCH_C_LIBRARY 1
@@ -153,6 +160,14 @@ void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return t
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return tryAllocate (size); }
 void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
 void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
+
+#if ! defined(__cpp_sized_deallocation)
+// Without sized deallocation (clang's default) <new> does not declare the sized forms replaced below.
+void operator delete (void* pointer, std::size_t) noexcept;
+void operator delete[] (void* pointer, std::size_t) noexcept;
+void operator delete (void* pointer, std::size_t, std::align_val_t) noexcept;
+void operator delete[] (void* pointer, std::size_t, std::align_val_t) noexcept;
+#endif
 
 void operator delete (void* pointer) noexcept { release (pointer); }
 void operator delete[] (void* pointer) noexcept { release (pointer); }
