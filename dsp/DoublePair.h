@@ -3,7 +3,7 @@
 // A (left, right) pair of doubles and the few operations the cascade needs: SSE2 where the target
 // has it, plain code with the same IEEE results elsewhere (arm64, for one).
 #if defined(__SSE2__)
-    #include <emmintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace lorvel::pair
