@@ -1,13 +1,16 @@
 #include "dsp/Cascade.h"
 
+#include "dsp/DoublePair.h"
+
 #include <algorithm>
-#include <emmintrin.h>
 #include <utility>
 
 namespace lorvel
 {
 namespace
 {
+using namespace pair;
+
 /** One section's coefficients broadcast to both lanes, with its state held in registers. */
 template <bool Measures>
 struct Lanes
@@ -15,42 +18,42 @@ struct Lanes
     Lanes() = default;
 
     explicit Lanes (const CascadeStage& stage) noexcept
-        : b0 (_mm_set1_pd (stage.coeffs->b0)),
-          b1 (_mm_set1_pd (stage.coeffs->b1)),
-          b2 (_mm_set1_pd (stage.coeffs->b2)),
-          a1 (_mm_set1_pd (stage.coeffs->a1)),
-          a2 (_mm_set1_pd (stage.coeffs->a2)),
-          s1 (_mm_load_pd (stage.state->s1)),
-          s2 (_mm_load_pd (stage.state->s2)),
-          squares (Measures && stage.squares != nullptr ? _mm_load_pd (stage.squares) : _mm_setzero_pd()),
+        : b0 (broadcast (stage.coeffs->b0)),
+          b1 (broadcast (stage.coeffs->b1)),
+          b2 (broadcast (stage.coeffs->b2)),
+          a1 (broadcast (stage.coeffs->a1)),
+          a2 (broadcast (stage.coeffs->a2)),
+          s1 (load (stage.state->s1)),
+          s2 (load (stage.state->s2)),
+          squares (Measures && stage.squares != nullptr ? load (stage.squares) : zero()),
           measures (Measures && stage.squares != nullptr)
     {
     }
 
     void store (const CascadeStage& stage) const noexcept
     {
-        _mm_store_pd (stage.state->s1, s1);
-        _mm_store_pd (stage.state->s2, s2);
+        pair::store (stage.state->s1, s1);
+        pair::store (stage.state->s2, s2);
         if (Measures && measures)
-            _mm_store_pd (stage.squares, squares);
+            pair::store (stage.squares, squares);
     }
 
     /** y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y, in exactly the scalar order,
         then y as a float would hold it. */
-    __m128d tick (__m128d x) noexcept
+    DoublePair tick (DoublePair x) noexcept
     {
-        const auto y = _mm_add_pd (_mm_mul_pd (b0, x), s1);
-        s1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, x), _mm_mul_pd (a1, y)), s2);
-        s2 = _mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, y));
+        const auto y = add (mul (b0, x), s1);
+        s1 = add (sub (mul (b1, x), mul (a1, y)), s2);
+        s2 = sub (mul (b2, x), mul (a2, y));
         if (Measures && measures)
         {
-            squares = _mm_add_pd (squares, _mm_mul_pd (y, y));
+            squares = add (squares, mul (y, y));
             return x;
         }
-        return _mm_cvtps_pd (_mm_cvtpd_ps (y));
+        return roundToFloat (y);
     }
 
-    __m128d b0, b1, b2, a1, a2, s1, s2, squares;
+    DoublePair b0, b1, b2, a1, a2, s1, s2, squares;
     bool measures;
 };
 
@@ -94,9 +97,9 @@ public:
             // before it replaces it.
             for (int k = std::min (t, NumStages - 1); k >= std::max (0, t - length + 1); --k)
             {
-                const auto y = lanes[k].tick (k == 0 ? _mm_load_pd (pairs + 2 * t) : waiting[k]);
+                const auto y = lanes[k].tick (k == 0 ? load (pairs + 2 * t) : waiting[k]);
                 if (k == NumStages - 1)
-                    _mm_store_pd (pairs + 2 * (t - k), y);
+                    store (pairs + 2 * (t - k), y);
                 else
                     waiting[k + 1] = y;
             }
@@ -107,9 +110,9 @@ private:
     template <int K>
     void tick (int t) noexcept
     {
-        const auto y = lanes[K].tick (K == 0 ? _mm_load_pd (pairs + 2 * t) : waiting[K]);
+        const auto y = lanes[K].tick (K == 0 ? load (pairs + 2 * t) : waiting[K]);
         if constexpr (K == NumStages - 1)
-            _mm_store_pd (pairs + 2 * (t - K), y);
+            store (pairs + 2 * (t - K), y);
         else
             waiting[K + 1] = y;
     }
@@ -142,7 +145,7 @@ private:
     double* const pairs;
     const int length;
     Lanes<Measures> lanes[(size_t) NumStages];
-    __m128d waiting[(size_t) NumStages];
+    DoublePair waiting[(size_t) NumStages];
 };
 
 template <int NumStages, bool Measures>

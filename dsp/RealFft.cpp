@@ -2,18 +2,19 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 namespace lorvel
 {
 namespace
 {
-// FFTW's planner is not thread-safe; its execute functions are.
-std::mutex& plannerLock()
+// FFTW's planner is not thread-safe, and the host may run other plug-ins that plan with the same
+// shared library, so a lock of our own would serialise only our own plans. FFTW's planner lock
+// covers every caller of the library in the process; it is switched on when the plug-in is loaded,
+// since switching it on while another thread is planning would itself break that plan.
+struct PlannerLock
 {
-    static std::mutex lock;
-    return lock;
-}
+    PlannerLock() { fftwf_make_planner_thread_safe(); }
+} const plannerLock;
 } // namespace
 
 RealFft::RealFft (int order)
@@ -21,18 +22,14 @@ RealFft::RealFft (int order)
       samples (fftwf_alloc_real ((size_t) size)),
       bins (fftwf_alloc_complex ((size_t) (size / 2 + 1)))
 {
-    const std::lock_guard<std::mutex> lock (plannerLock());
     forwardPlan = fftwf_plan_dft_r2c_1d (size, samples, bins, FFTW_ESTIMATE);
     inversePlan = fftwf_plan_dft_c2r_1d (size, bins, samples, FFTW_ESTIMATE);
 }
 
 RealFft::~RealFft()
 {
-    {
-        const std::lock_guard<std::mutex> lock (plannerLock());
-        fftwf_destroy_plan (forwardPlan);
-        fftwf_destroy_plan (inversePlan);
-    }
+    fftwf_destroy_plan (forwardPlan);
+    fftwf_destroy_plan (inversePlan);
     fftwf_free (samples);
     fftwf_free (bins);
 }

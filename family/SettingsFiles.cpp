@@ -11,6 +11,7 @@ namespace family
 namespace
 {
 constexpr juce::uint32 helpCacheMilliseconds = 500;
+constexpr std::string_view utf8ByteOrderMark = "\xef\xbb\xbf";
 
 struct HelpCache
 {
@@ -40,7 +41,10 @@ bool isSafeToLoad (const juce::File& file)
         return true; // missing, unreadable or empty: PropertiesFile copes with that itself
 
     const auto* bytes = static_cast<const char*> (data.getData());
-    const std::string_view text (bytes, ::strnlen (bytes, data.getSize()));
+    auto text = std::string_view (bytes, ::strnlen (bytes, data.getSize()));
+    // Editors on some systems start a UTF-8 file with a byte-order mark; JUCE reads past it.
+    if (text.substr (0, utf8ByteOrderMark.size()) == utf8ByteOrderMark)
+        text.remove_prefix (utf8ByteOrderMark.size());
     if (text.find_first_not_of (" \t\r\n") == std::string_view::npos)
         return true; // nothing to read in either format
     if (! isSafeToParseXml (text.data(), text.size()))

@@ -144,6 +144,17 @@ void LorvelProcessor::setStateInformation (const void* data, int sizeInBytes)
     }
 
     state.replaceState (tree);
+
+    // The tree tells a parameter only when its snapped value changes, so a host value left between
+    // two steps (a switch at 0.469) would survive a load of 0; set every host value to the loaded one.
+    for (auto* parameter : getParameters())
+    {
+        auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
+        const auto loaded = ranged.convertTo0to1 (tree.getChildWithProperty ("id", ranged.getParameterID())["value"]);
+        if (ranged.getValue() != loaded)
+            ranged.setValueNotifyingHost (loaded);
+    }
+
     snapNext.store (true);
     updateLatency();
 }

@@ -165,6 +165,26 @@ TEST_F (SettingsFiles, ToggleKeepsTheOtherKeys)
     EXPECT_TRUE (freshInstanceIsDark());
 }
 
+TEST_F (SettingsFiles, FileWithAByteOrderMarkIsReadAndKeptWhole)
+{
+    // "tone" stands for a key that another plug-in of the family keeps in the same file.
+    const std::string text = "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                             "  <VALUE name=\"truePeak\" val=\"1\"/>\n  <VALUE name=\"help\" val=\"0\"/>\n"
+                             "  <VALUE name=\"darkMode\" val=\"1\"/>\n  <VALUE name=\"tone\" val=\"warm\"/>\n</PROPERTIES>\n";
+    familyFile().getParentDirectory().createDirectory();
+    familyFile().replaceWithData (text.data(), text.size());
+
+    EXPECT_TRUE (family::truePeakPreferred());
+    EXPECT_FALSE (family::helpOnAt (3000000));
+    EXPECT_TRUE (freshInstanceIsDark());
+
+    juce::ValueTree tree ("STATE");
+    ThemeState (tree).toggle();
+    EXPECT_FALSE (freshInstanceIsDark());
+    EXPECT_TRUE (family::truePeakPreferred());
+    EXPECT_EQ (family::openSettingsForReading (family::meterSettingsOptions())->getValue ("tone"), "warm");
+}
+
 TEST_F (SettingsFiles, UnwritableFileLosesTheSaveButThisInstanceStillSwitches)
 {
     // A plain file where the folder should be cannot be written through, even by root.

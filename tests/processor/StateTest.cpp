@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 float value (LorvelProcessor& processor, const char* id)
@@ -212,4 +214,37 @@ TEST (State, LatencyIsRightAsSoonAsTheStateIsLoaded)
 
     load (processor, envelope (R"(<STATE><PARAM id="supOn" value="1"/><PARAM id="live" value="1"/></STATE>)"));
     EXPECT_EQ (processor.getLatencySamples(), 0);
+}
+
+TEST (State, LoadSetsEveryHostValueAndTellsTheHost)
+{
+    // What the host last heard for each parameter.
+    struct HostView : juce::AudioProcessorListener
+    {
+        std::map<int, float> heard;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override { heard[index] = newValue; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    };
+
+    LorvelProcessor fresh;
+    const auto defaults = save (fresh);
+    LorvelProcessor processor;
+    HostView host;
+    processor.addListener (&host);
+
+    // Between two steps of every switch and choice: a snapped value that equals the saved one.
+    for (auto* parameter : processor.getParameters())
+        parameter->setValueNotifyingHost (0.469f);
+    load (processor, defaults);
+    processor.removeListener (&host);
+
+    for (auto* parameter : processor.getParameters())
+    {
+        auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
+        EXPECT_NEAR (ranged.getValue(), ranged.getDefaultValue(), 1e-4f) << ranged.getParameterID();
+
+        // The value the host holds, sent back as automation does, is still the loaded one.
+        ranged.setValue (host.heard[ranged.getParameterIndex()]);
+        EXPECT_NEAR (ranged.getValue(), ranged.getDefaultValue(), 1e-4f) << ranged.getParameterID() << " as the host heard it";
+    }
 }
