@@ -112,7 +112,7 @@ std::vector<float> spectrumTargets (const std::vector<float>& levels, const Plot
         const auto tilt = tiltDbPerOctave * std::log2 ((span.lowHz + span.highHz) / 2.0 / tiltPivotHz);
         v[(size_t) i] = (float) (level + tilt);
     }
-    static constexpr std::array<float, 11> triangle{ 1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1 };
+    static constexpr std::array<float, 11> triangle { 1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1 };
     return smoothed (v, triangle, 36.0f);
 }
 
@@ -140,7 +140,7 @@ std::vector<float> reductionTargets (const std::vector<float>& gainsDb, const Pl
         const auto span = spanOf (plot, i);
         v[(size_t) i] = (float) std::min (deepestSample (gainsDb, span.lowHz / binHz, span.highHz / binHz), 0.0);
     }
-    static constexpr std::array<float, 5> binomial{ 1, 4, 6, 4, 1 };
+    static constexpr std::array<float, 5> binomial { 1, 4, 6, 4, 1 };
     return smoothed (smoothed (v, binomial, 16.0f), binomial, 16.0f);
 }
 

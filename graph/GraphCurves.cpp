@@ -111,7 +111,7 @@ void LorvelGraph::updateCurves (const lorvel::Settings& s)
     const auto layout = lorvel::layoutFor (s, sampleRate);
     std::vector<const lorvel::Coeffs*> active;
     for (int i = 0; i < lorvel::numLayoutSections; ++i)
-        if (!lorvel::isIdentity (layout.section (i), identityTolerance))
+        if (! lorvel::isIdentity (layout.section (i), identityTolerance))
             active.push_back (&layout.section (i));
 
     const auto toY = [&plot] (double power)

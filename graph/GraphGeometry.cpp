@@ -27,7 +27,7 @@ constexpr float removeMinWidth = 22.0f;
 constexpr float itemTextMargin = 16.0f;
 
 // The slopes offered in a pass filter's strip (6, 12, 18, 24, 48 and 96 dB/oct); the menu has all eight.
-constexpr int stripSlopes[]{ 0, 1, 2, 3, 5, 7 };
+constexpr int stripSlopes[] { 0, 1, 2, 3, 5, 7 };
 
 const juce::String& removeLabel()
 {

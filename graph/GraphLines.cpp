@@ -52,7 +52,7 @@ void LorvelGraph::refresh()
     if (reduction.size() != (size_t) lineCount)
         reduction.assign ((size_t) lineCount, 0.0f);
 
-    if (!showReduction)
+    if (! showReduction)
         std::fill (reduction.begin(), reduction.end(), 0.0f);
     else
     {

@@ -75,7 +75,7 @@ juce::StringArray LorvelGraph::idsOf (int node) const
 bool LorvelGraph::isOn (int node) const
 {
     const auto ids = idsOf (node);
-    return !ids.isEmpty() && lorvelparams::isOn (rawValue (ids[0]));
+    return ! ids.isEmpty() && lorvelparams::isOn (rawValue (ids[0]));
 }
 
 void LorvelGraph::setOn (int node, bool on)

@@ -49,7 +49,7 @@ void LorvelGraph::paintDynamicMarkers (juce::Graphics& g, const PlotAxis& plot, 
     for (int i = 0; i < lorvel::numBands; ++i)
     {
         const auto& band = s.bands[(size_t) i];
-        if (!band.on || !band.dynOn || band.type == lorvel::notch)
+        if (! band.on || ! band.dynOn || band.type == lorvel::notch)
             continue;
         g.setColour (withAlpha (palette.accent, i == selected ? 0xE6 : 0x80));
         drawDynamicRange (g, plot, band, 2.0f, 6.0f);
@@ -62,13 +62,13 @@ void LorvelGraph::paintNodes (juce::Graphics& g, const FamilyPalette& palette) c
     {
         const auto isBand = k < lorvel::numBands;
         // A selected band stays visible after it is switched off; other off bands are hidden.
-        if (!isOn (k) && !(isBand && k == selected))
+        if (! isOn (k) && ! (isBand && k == selected))
             continue;
 
         const auto p = nodePosition (k);
         const auto r = (k == hoverNode || k == dragNode || k == selected) ? activeNodeRadius : nodeRadius;
         const auto square = juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (p);
-        if (!isBand)
+        if (! isBand)
         {
             g.setColour (palette.accent);
             g.fillRoundedRectangle (square, passNodeCorner);
@@ -141,7 +141,7 @@ void LorvelGraph::paintFocus (juce::Graphics& g, const PlotAxis& plot, const Fam
 void LorvelGraph::paintReadout (juce::Graphics& g, const PlotAxis& plot, const FamilyPalette& palette) const
 {
     const auto n = dragNode != -1 ? dragNode : hoverNode;
-    if (n < 0 || !isOn (n))
+    if (n < 0 || ! isOn (n))
         return;
 
     const auto ids = idsOf (n);
@@ -177,7 +177,7 @@ void LorvelGraph::paintReadout (juce::Graphics& g, const PlotAxis& plot, const F
     const auto x = juce::jmax (plot.left + w / 2.0f, juce::jmin (p.x, plot.right() - w / 2.0f)) - w / 2.0f;
     auto y = p.y - (stripAbove ? 54.0f : 26.0f) - 11.0f;
     if (y < plot.top)
-        y = p.y + (stripShowing && !stripAbove ? 46.0f : 14.0f);
+        y = p.y + (stripShowing && ! stripAbove ? 46.0f : 14.0f);
 
     const juce::Rectangle<float> pill (x, y, w, readoutHeight);
     g.setColour (withAlpha (palette.surface, 0xF0));
@@ -189,7 +189,7 @@ void LorvelGraph::paintReadout (juce::Graphics& g, const PlotAxis& plot, const F
 
 void LorvelGraph::paintToolStrip (juce::Graphics& g, const FamilyPalette& palette) const
 {
-    if (dragNode != -1 || toolNode < 0 || !isOn (toolNode))
+    if (dragNode != -1 || toolNode < 0 || ! isOn (toolNode))
         return;
 
     const auto items = toolItems (toolNode);

@@ -15,7 +15,7 @@ constexpr float noDataBelow = -190.0f;     // a spectrum line still holding its 
 constexpr float fullCurtainDb = -15.0f;    // reduction that reaches the curtain's full depth
 constexpr float idleBelowDb = -0.3f;       // shallower reductions read "idle"
 
-constexpr double gridFrequencies[]{ 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 };
+constexpr double gridFrequencies[] { 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 };
 
 /** dB between the grid's horizontal lines at each range (6, 12, 18 and 30 dB). */
 float gridStepDb (float rangeDb)
@@ -44,7 +44,7 @@ void LorvelGraph::paint (juce::Graphics& g)
     paintGrid (g, plot, palette);
     paintSpectrum (g, plot, inputLine, withAlpha (palette.textDim, 0x24), withAlpha (palette.textDim, 0x40));
     paintSpectrum (g, plot, outputLine, withAlpha (palette.accent, 0x2E), withAlpha (palette.accent, 0x73));
-    if (showReduction && !reduction.empty())
+    if (showReduction && ! reduction.empty())
         paintReduction (g, plot, palette);
     paintCurves (g, plot, palette);
     paintDynamicMarkers (g, plot, palette);
@@ -77,7 +77,7 @@ void LorvelGraph::paintGrid (juce::Graphics& g, const PlotAxis& plot, const Fami
         ++gridRebuildCount;
     }
 
-    if (!g.isClipEmpty())
+    if (! g.isClipEmpty() && ! bounds.isEmpty())
         g.drawImageTransformed (gridImage, juce::AffineTransform::scale ((float) getWidth() / (float) gridImage.getWidth(),
                                                                          (float) getHeight() / (float) gridImage.getHeight()));
 }
@@ -175,7 +175,7 @@ void LorvelGraph::paintReduction (juce::Graphics& g, const PlotAxis& plot, const
         g.fillPath (area);
 
         // A soft glow under a thin line.
-        const std::pair<int, float> strokes[]{ { 0x1A, 7.0f }, { 0x38, 3.5f }, { 0xE6, 1.4f } };
+        const std::pair<int, float> strokes[] { { 0x1A, 7.0f }, { 0x38, 3.5f }, { 0xE6, 1.4f } };
         for (const auto& [alpha, width] : strokes)
         {
             g.setColour (withAlpha (palette.leaf, alpha));
@@ -223,7 +223,7 @@ void LorvelGraph::paintCurves (juce::Graphics& g, const PlotAxis& plot, const Fa
     g.reduceClipRegion (plot.bounds().toNearestInt());
     g.setColour (withAlpha (palette.accent, 0x1A));
     g.fillPath (areaUnder (totalCurve, plot.top - curveOverhang, plot.bottom() + curveOverhang));
-    if (!bandCurve.empty())
+    if (! bandCurve.empty())
     {
         // The selected band's own contribution follows its true values; the clip cuts it at the edge.
         g.setColour (withAlpha (palette.accent, 0x38));

@@ -81,8 +81,8 @@ public:
 
     // Members in their fixed order; the editor and the tests read them directly.
     std::function<void()> onSelectionChange;
-    juce::ToggleButton hpButton{ "HP" };
-    juce::ToggleButton lpButton{ "LP" };
+    juce::ToggleButton hpButton { "HP" };
+    juce::ToggleButton lpButton { "LP" };
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> hpAttachment, lpAttachment;
     int toolNode = -1;
     int hoverTool = -1;

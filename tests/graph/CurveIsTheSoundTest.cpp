@@ -38,14 +38,14 @@ Params operator+ (Params a, const Params& b)
     return a;
 }
 
-const Case cases[]{
+const Case cases[] {
     { "bells", 48000.0, band (1, lorvel::bell, 250.0f, 6.0f, 1.0f) + band (3, lorvel::bell, 2500.0f, -9.0f, 3.0f) + band (4, lorvel::bell, 6000.0f, 4.0f, 0.5f) },
     { "shelves", 48000.0, band (0, lorvel::lowShelf, 100.0f, 6.0f, 0.7f) + band (5, lorvel::highShelf, 10000.0f, -8.0f, 1.0f) },
     { "notch", 48000.0, band (2, lorvel::notch, 800.0f, 0.0f, 2.0f) },
-    { "96 dB/oct high-pass", 48000.0, Params{ { "hpOn", 1.0f }, { "hpFreq", 200.0f }, { "hpSlope", 7.0f } } + band (2, lorvel::bell, 400.0f, 5.0f, 2.0f) },
-    { "18 dB/oct high-pass", 44100.0, Params{ { "hpOn", 1.0f }, { "hpFreq", 300.0f }, { "hpSlope", 2.0f } } },
-    { "96 dB/oct low-pass", 96000.0, Params{ { "lpOn", 1.0f }, { "lpFreq", 5000.0f }, { "lpSlope", 7.0f } } },
-    { "+24 dB at 30 dB range", 48000.0, Params{ { "range", 3.0f } } + band (2, lorvel::bell, 1000.0f, 24.0f, 0.7f) },
+    { "96 dB/oct high-pass", 48000.0, Params { { "hpOn", 1.0f }, { "hpFreq", 200.0f }, { "hpSlope", 7.0f } } + band (2, lorvel::bell, 400.0f, 5.0f, 2.0f) },
+    { "18 dB/oct high-pass", 44100.0, Params { { "hpOn", 1.0f }, { "hpFreq", 300.0f }, { "hpSlope", 2.0f } } },
+    { "96 dB/oct low-pass", 96000.0, Params { { "lpOn", 1.0f }, { "lpFreq", 5000.0f }, { "lpSlope", 7.0f } } },
+    { "+24 dB at 30 dB range", 48000.0, Params { { "range", 3.0f } } + band (2, lorvel::bell, 1000.0f, 24.0f, 0.7f) },
 };
 
 /** Gain in dB of the processor at each frequency, one steady sine after another. */

@@ -59,7 +59,7 @@ TEST (LorvelGraph, CurveKeyFollowsEverythingThatShapesTheCurveAndNothingElse)
         std::function<void (lorvel::Settings&, int& range, int& selected)> change;
         bool changesKey;
     };
-    const Case cases[]{
+    const Case cases[] {
         { "band on", [] (auto& s, auto&, auto&)
           { s.bands[2].on = true; },
           true },
@@ -175,11 +175,11 @@ TEST (LorvelGraph, CurvesAreFlatWithNothingOnAndTheBandCurveOnlyForASelectedBand
         int selected;
         bool bandCurve;
     };
-    for (const auto& c : { Case{ 1, true }, Case{ 2, false }, Case{ 6, false }, Case{ -1, false }, Case{ 1, true } })
+    for (const auto& c : { Case { 1, true }, Case { 2, false }, Case { 6, false }, Case { -1, false }, Case { 1, true } })
     {
         r.graph.selected = c.selected;
         r.graph.updateCurves (r.graph.effectiveSettings());
-        EXPECT_EQ (!r.graph.bandCurve.empty(), c.bandCurve) << "selected " << c.selected;
+        EXPECT_EQ (! r.graph.bandCurve.empty(), c.bandCurve) << "selected " << c.selected;
     }
     EXPECT_LT (*std::min_element (r.graph.bandCurve.begin(), r.graph.bandCurve.end()), r.plot().centreY() - 10.0f);
 }
@@ -206,7 +206,7 @@ TEST (LorvelGraph, AnIdleGraphIsLeftAloneUntilSomethingItShowsChanges)
         const char* id;
         float value;
     };
-    for (const auto& c : { Case{ "spectrum", 1.0f }, Case{ "supOn", 1.0f } })
+    for (const auto& c : { Case { "spectrum", 1.0f }, Case { "supOn", 1.0f } })
     {
         w.set (c.id, c.value);
         w.paintOnce();

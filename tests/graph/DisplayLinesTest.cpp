@@ -95,7 +95,7 @@ std::vector<double> expectedReduction (const std::vector<float>& gains)
     for (int pass = 0; pass < 2; ++pass)
     {
         std::vector<double> out (points);
-        const double kernel[]{ 1, 4, 6, 4, 1 };
+        const double kernel[] { 1, 4, 6, 4, 1 };
         for (int i = 0; i < points; ++i)
             for (int t = -2; t <= 2; ++t)
                 out[(size_t) i] += kernel[t + 2] * v[(size_t) clampIndex (i + t, points)] / 16.0;
@@ -126,7 +126,7 @@ int firstPointSpanning (double bins, double binHz)
 
 TEST (DisplayLines, OnePointPerTwoPixels)
 {
-    for (const auto& [width, expected] : { std::pair{ 0, 1 }, { 47, 1 }, { 50, 2 }, { 816, 385 }, { 817, 385 }, { 1416, 685 } })
+    for (const auto& [width, expected] : { std::pair { 0, 1 }, { 47, 1 }, { 50, 2 }, { 816, 385 }, { 817, 385 }, { 1416, 685 } })
         EXPECT_EQ (displaylines::pointCount (PlotAxis::forSize (width, 400, 12.0f)), expected) << width;
 }
 
@@ -178,10 +178,10 @@ TEST (DisplayLines, SpectrumRisesFastFallsSlowlyAndTakesTheFirstFrameAsItIs)
     {
         float stored, target, expected;
     };
-    const Case cases[]{ { -200.0f, -50.0f, -50.0f }, { -200.0f, -130.0f, -130.0f }, { -60.0f, -50.0f, -56.5f }, { -60.0f, -70.0f, -60.7f }, { -60.0f, -60.0f, -60.0f }, { -149.0f, -49.0f, -114.0f } };
+    const Case cases[] { { -200.0f, -50.0f, -50.0f }, { -200.0f, -130.0f, -130.0f }, { -60.0f, -50.0f, -56.5f }, { -60.0f, -70.0f, -60.7f }, { -60.0f, -60.0f, -60.0f }, { -149.0f, -49.0f, -114.0f } };
     for (const auto& c : cases)
     {
-        std::vector<float> line{ c.stored };
+        std::vector<float> line { c.stored };
         displaylines::followSpectrum (line, { c.target });
         EXPECT_NEAR (line[0], c.expected, 1.0e-4) << c.stored << " towards " << c.target;
     }
@@ -213,7 +213,7 @@ TEST (DisplayLines, ReductionOfAFlatCutIsThatCutAndNeverABoost)
 
 TEST (DisplayLines, ReductionDeepensFastAndReleasesSlowly)
 {
-    std::vector<float> line{ 0.0f, -10.0f, -10.0f };
+    std::vector<float> line { 0.0f, -10.0f, -10.0f };
     displaylines::followReduction (line, { -4.0f, -10.0f, 0.0f });
     EXPECT_NEAR (line[0], -2.0f, 1.0e-6);
     EXPECT_NEAR (line[1], -10.0f, 1.0e-6);

@@ -21,7 +21,7 @@ TEST (PlotAxis, MapsTheDecadesAndTheRangeOntoThePlot)
         double hz;
         float x;
     };
-    for (const auto& c : { Case{ 20.0, 34.0f }, Case{ 632.455532, 419.0f }, Case{ 20000.0, 804.0f }, Case{ 200.0, 34.0f + 770.0f / 3.0f } })
+    for (const auto& c : { Case { 20.0, 34.0f }, Case { 632.455532, 419.0f }, Case { 20000.0, 804.0f }, Case { 200.0, 34.0f + 770.0f / 3.0f } })
     {
         EXPECT_NEAR (plot.xOf (c.hz), c.x, 1.0e-3) << c.hz << " Hz";
         EXPECT_NEAR (plot.freqAt (c.x), c.hz, c.hz * 1.0e-5) << c.x;
@@ -31,7 +31,7 @@ TEST (PlotAxis, MapsTheDecadesAndTheRangeOntoThePlot)
     {
         float db, y;
     };
-    for (const auto& c : { Level{ 12.0f, 10.0f }, Level{ 0.0f, 211.0f }, Level{ -12.0f, 412.0f }, Level{ 6.0f, 110.5f }, Level{ 24.0f, -191.0f } })
+    for (const auto& c : { Level { 12.0f, 10.0f }, Level { 0.0f, 211.0f }, Level { -12.0f, 412.0f }, Level { 6.0f, 110.5f }, Level { 24.0f, -191.0f } })
     {
         EXPECT_FLOAT_EQ (plot.yOf (c.db), c.y) << c.db << " dB";
         EXPECT_FLOAT_EQ (plot.gainAt (c.y), c.db) << c.y;
@@ -45,7 +45,7 @@ TEST (PlotAxis, MarginsLeaveAnEmptyPlotThatNeverDividesByZero)
         int w, h;
         float pw, ph;
     };
-    for (const auto& c : { Case{ 0, 0, 0, 0 }, Case{ 46, 32, 0, 0 }, Case{ 47, 33, 1, 1 }, Case{ 20, 500, 0, 468 } })
+    for (const auto& c : { Case { 0, 0, 0, 0 }, Case { 46, 32, 0, 0 }, Case { 47, 33, 1, 1 }, Case { 20, 500, 0, 468 } })
     {
         const auto plot = PlotAxis::forSize (c.w, c.h, 6.0f);
         EXPECT_EQ (plot.width, c.pw) << c.w << " x " << c.h;
@@ -59,7 +59,7 @@ TEST (PlotAxis, MarginsLeaveAnEmptyPlotThatNeverDividesByZero)
 
 TEST (LorvelGraph, FreqTextSwitchesToKilohertzWithTheDecimalsOfEachDecade)
 {
-    const std::pair<double, const char*> cases[]{
+    const std::pair<double, const char*> cases[] {
         { 20.0, "20 Hz" },
         { 440.0, "440 Hz" },
         { 999.4, "999 Hz" },
@@ -106,7 +106,7 @@ TEST (LorvelGraph, NodeAtPrefersLowPassThenHighPassThenTheHigherBand)
         bool lpOn, hpOn;
         int expected;
     };
-    for (const auto& c : { Case{ true, true, lowPass }, Case{ false, true, highPass }, Case{ true, false, lowPass }, Case{ false, false, 5 } })
+    for (const auto& c : { Case { true, true, lowPass }, Case { false, true, highPass }, Case { true, false, lowPass }, Case { false, false, 5 } })
     {
         GraphRig r;
         for (int band = 0; band < lorvel::numBands; ++band)
@@ -133,7 +133,7 @@ TEST (LorvelGraph, NodeAtTheNearerBandWinsAndOffBandsStillAnswer)
     EXPECT_EQ (r.graph.nodeAt ({ plot.xOf (800.0) + 5.0f, plot.centreY() }), 2);
     EXPECT_EQ (r.graph.nodeAt ({ plot.xOf (800.0), plot.centreY() - 30.0f }), -1);
 
-    const juce::Point<float> highPassAt{ plot.xOf (80.0), plot.centreY() };
+    const juce::Point<float> highPassAt { plot.xOf (80.0), plot.centreY() };
     EXPECT_EQ (r.graph.nodeAt (highPassAt), -1) << "an off pass filter hits nothing";
     r.set ("hpOn", 1.0f);
     EXPECT_EQ (r.graph.nodeAt (highPassAt), highPass);
@@ -166,7 +166,7 @@ TEST (LorvelGraph, ToolStripStaysOnThePlot)
         const char* where;
         float freq, gain;
     };
-    const Case cases[]{ { "left edge", 20.0f, 0.0f }, { "right edge", 20000.0f, 0.0f }, { "middle", 1000.0f, 0.0f }, { "bottom", 1000.0f, -12.0f } };
+    const Case cases[] { { "left edge", 20.0f, 0.0f }, { "right edge", 20000.0f, 0.0f }, { "middle", 1000.0f, 0.0f }, { "bottom", 1000.0f, -12.0f } };
     for (const auto& c : cases)
     {
         GraphRig r;

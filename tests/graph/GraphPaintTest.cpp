@@ -57,7 +57,7 @@ TEST_P (ThemedGraph, GridLinesAndBackgroundInThePalette)
 TEST_P (ThemedGraph, NodesAreAccentDiscsAndOnlyTheSelectedOneHasAHalo)
 {
     const auto& p = look.palette;
-    const int columns[]{ 336, 600 };
+    const int columns[] { 336, 600 };
     for (const auto band : { 1, 3 })
     {
         r.set (bandId (band, "on"), 1.0f);
@@ -108,7 +108,7 @@ TEST_P (ThemedGraph, GridIsRedrawnOnlyForScaleRangeSizeOrTheme)
         float scale;
         bool redraws;
     };
-    const Step steps[]{
+    const Step steps[] {
         { "first paint", [] {}, 1.0f, true },
         { "nothing", [] {}, 1.0f, false },
         { "band gain", [this]
@@ -127,7 +127,7 @@ TEST_P (ThemedGraph, GridIsRedrawnOnlyForScaleRangeSizeOrTheme)
           { r.graph.setSize (900, 500); },
           1.0f, true },
         { "theme", [this]
-          { look.setDark (!look.dark); },
+          { look.setDark (! look.dark); },
           1.0f, true },
         { "scale", [] {}, 2.0f, true },
         { "same scale", [] {}, 2.0f, false },

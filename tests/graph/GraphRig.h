@@ -26,5 +26,5 @@ struct GraphRig
     void set (const juce::String& id, float value) { ::set (processor, id, value); }
 
     LorvelProcessor processor;
-    LorvelGraph graph{ processor };
+    LorvelGraph graph { processor };
 };

@@ -34,7 +34,7 @@ TEST (LorvelGraph, RefreshShowsTheSpectraTheModeAsksFor)
         float mode;
         bool output, input;
     };
-    for (const auto& c : { Case{ 2.0f, true, true }, Case{ 1.0f, true, false }, Case{ 0.0f, false, false } })
+    for (const auto& c : { Case { 2.0f, true, true }, Case { 1.0f, true, false }, Case { 0.0f, false, false } })
     {
         RunningGraph r;
         r.set ("spectrum", c.mode);
@@ -42,14 +42,14 @@ TEST (LorvelGraph, RefreshShowsTheSpectraTheModeAsksFor)
         ASSERT_EQ (r.graph.lineCount, 385);
         ASSERT_EQ (r.graph.outputLine.size(), 385u);
         ASSERT_EQ (r.graph.inputLine.size(), 385u);
-        EXPECT_EQ (allEqual (r.graph.outputLine, -200.0f), !c.output) << "mode " << c.mode;
-        EXPECT_EQ (allEqual (r.graph.inputLine, -200.0f), !c.input) << "mode " << c.mode;
+        EXPECT_EQ (allEqual (r.graph.outputLine, -200.0f), ! c.output) << "mode " << c.mode;
+        EXPECT_EQ (allEqual (r.graph.inputLine, -200.0f), ! c.input) << "mode " << c.mode;
 
         // A new width starts the lines over from the no-data marker, taken as it comes.
         r.graph.setSize (1000, 434);
         r.graph.refresh();
         EXPECT_EQ (r.graph.lineCount, 477);
-        EXPECT_EQ (allEqual (r.graph.outputLine, -200.0f), !c.output);
+        EXPECT_EQ (allEqual (r.graph.outputLine, -200.0f), ! c.output);
     }
 }
 
@@ -75,4 +75,27 @@ TEST (LorvelGraph, ReductionIsShownWhileTheSuppressorRunsAndZeroUntilItHasAFrame
     r.graph.refresh();
     EXPECT_FALSE (r.graph.showReduction) << "the suppressor does not run live";
     EXPECT_TRUE (allEqual (r.graph.reduction, 0.0f));
+}
+
+TEST (LorvelGraph, AnEmptyPlotPaintsAndRefreshesWithFiniteValues)
+{
+    const auto finite = [] (const std::vector<float>& v)
+    { return std::all_of (v.begin(), v.end(), [] (float x)
+                          { return std::isfinite (x); }); };
+    for (const auto& [width, height] : { std::pair { 0, 0 }, { 40, 20 }, { 47, 33 } })
+    {
+        RunningGraph r;
+        r.set ("supOn", 1.0f);
+        r.set (lorvelparams::bandId (0, "on"), 1.0f);
+        r.graph.setSize (width, height);
+        r.graph.refresh();
+        juce::Image image (juce::Image::ARGB, 60, 40, true);
+        juce::Graphics g (image);
+        r.graph.paint (g);
+
+        EXPECT_EQ (r.graph.lineCount, 1) << width << " x " << height;
+        EXPECT_TRUE (finite (r.graph.outputLine) && finite (r.graph.inputLine) && finite (r.graph.reduction)) << width << " x " << height;
+        EXPECT_TRUE (finite (r.graph.totalCurve)) << width << " x " << height;
+        EXPECT_FALSE (r.graph.firstPaint);
+    }
 }

@@ -24,7 +24,7 @@ struct Scene
     {
         const auto set = [this] (const juce::String& id, float value)
         { lorvelparams::setInUnits (processor.state, id, value); };
-        const float gains[]{ 4.0f, -3.0f, 5.0f, -6.0f, 3.0f, -2.0f };
+        const float gains[] { 4.0f, -3.0f, 5.0f, -6.0f, 3.0f, -2.0f };
         for (int band = 0; band < lorvel::numBands; ++band)
         {
             set (lorvelparams::bandId (band, "on"), 1.0f);
@@ -64,7 +64,7 @@ struct Scene
 
     LorvelProcessor processor;
     FamilyLookAndFeel look;
-    LorvelGraph graph{ processor };
+    LorvelGraph graph { processor };
 };
 
 void repaint (benchmark::State& state)
