@@ -29,7 +29,10 @@ LorvelGraph::LorvelGraph (LorvelProcessor& owner)
     addAndMakeVisible (lpButton);
 }
 
-LorvelGraph::~LorvelGraph() = default;
+LorvelGraph::~LorvelGraph()
+{
+    endInteraction();
+}
 
 juce::String LorvelGraph::freqText (double hz)
 {
@@ -81,11 +84,8 @@ bool LorvelGraph::isOn (int node) const
 void LorvelGraph::setOn (int node, bool on)
 {
     const auto ids = idsOf (node);
-    if (ids.isEmpty())
-        return;
-    beginGesture (ids[0]);
-    setPlain (ids[0], on ? 1.0f : 0.0f);
-    endGesture (ids[0]);
+    if (! ids.isEmpty())
+        setWithGesture (ids[0], on ? 1.0f : 0.0f);
 }
 
 void LorvelGraph::select (int node)

@@ -193,10 +193,7 @@ void LorvelGraph::paintToolStrip (juce::Graphics& g, const FamilyPalette& palett
         return;
 
     const auto items = toolItems (toolNode);
-    auto box = items.front().bounds;
-    for (const auto& item : items)
-        box = box.getUnion (item.bounds);
-    box = box.expanded (4.0f, 3.0f);
+    const auto box = stripBox (items);
 
     const auto corner = box.getHeight() / 2.0f;
     juce::Path outline;

@@ -29,6 +29,14 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
     /** One entry of a node's tool strip. */
     struct ToolItem
     {
@@ -67,6 +75,26 @@ public:
 
     std::vector<ToolItem> toolItems (int node) const;
     void select (int node);
+
+    /** Starts a drag of the node: opens the gestures of everything a drag moves (a band's on switch,
+        frequency, gain and Q; a pass filter's frequency), held until `endInteraction`. */
+    void beginDragging (int node);
+    /** Switches on the lowest free band at p (type from its frequency, gain from its height or 0 dB
+        when dynamic) and selects it; -1 with nothing changed when all six bands are on. */
+    int addBandAt (juce::Point<float> p, bool dynamic);
+    /** Applies a tool-strip or menu action code; 0 (a dismissed menu) changes nothing. */
+    void applyAction (int node, int action);
+    void toggleDynamic (int node);
+    /** Writes the audition request for `soloNode`: frequency, then Q, then mode. */
+    void updateSolo();
+    /** The right-click menu, shown asynchronously; the picked item's ID goes to `applyAction`. */
+    void showMenu (int node);
+    /** The items of that menu: IDs are action codes, the node's current type or slope ticked. */
+    juce::PopupMenu menuFor (int node) const;
+    /** Closes whatever a press left open: the drag's change gestures (also a dynamic range in
+        progress) and the audition. Mouse-up ends here, and so does destruction, so a window closed
+        mid-drag leaves no host with a half-open gesture or a band soloed for ever. */
+    void endInteraction();
 
     /** Per editor tick: spectrum and reduction lines, then repaints when what is shown may have changed. */
     void refresh();
@@ -127,7 +155,21 @@ private:
     static constexpr int highPassNode = 6;
     static constexpr int lowPassNode = 7;
 
+    static bool isBand (int node) noexcept { return node >= 0 && node < lorvel::numBands; }
+    /** The box drawn around a strip's items, which also takes the clicks meant for the strip. */
+    static juce::Rectangle<float> stripBox (const std::vector<ToolItem>& items);
+    /** Index of the strip item at p (with a little slack around each), or -1. */
+    static int stripItemAt (const std::vector<ToolItem>& items, juce::Point<float> p);
+    /** The strip of the node under the pointer, or nothing when no strip is showing. */
+    std::vector<ToolItem> shownStrip() const;
+
     float rawValue (const juce::String& id) const;
+    /** One change that brackets its own gesture. */
+    void setWithGesture (const juce::String& id, float plainValue);
+    /** The IDs `beginDragging` holds open for the node. */
+    juce::StringArray dragIds (int node) const;
+    void setFrequencyFromX (int node, float x);
+    void setRangeMode (int band, bool on, float y);
     int rangeChoice() const;
     PlotAxis axis() const;
 
