@@ -136,6 +136,10 @@ juce::PopupMenu LorvelGraph::menuFor (int node) const
 
 void LorvelGraph::showMenu (int node)
 {
+    // Without a display there is nowhere to put a menu.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return;
+
     // The menu may outlive the graph when the window closes while it is open.
     menuFor (node).showMenuAsync ({}, [graph = juce::Component::SafePointer<LorvelGraph> (this), node] (int result)
                                   {

@@ -106,3 +106,32 @@ TEST (LorvelGraphActions, DestroyingTheGraphMidGestureClosesEveryGestureAndTheAu
         EXPECT_EQ (processor.soloQ.load(), 1.0f) << c.name;
     }
 }
+
+// A shown menu is a window of its own: this covers the press without one (headless); the window
+// itself is for the tests that run on a desktop.
+TEST (LorvelGraphActions, RightClickSelectsANodeAndChangesNothingUntilAPick)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        GTEST_SKIP() << "a display would show the menu for real";
+
+    struct Case
+    {
+        const char* name;
+        int node; // -1: empty space
+        int selectedBefore;
+    };
+    for (const auto& c : { Case { "a band", 2, -1 }, Case { "the low-pass", 7, 2 }, Case { "empty space", -1, 2 } })
+    {
+        GraphRig rig;
+        rig.set ("b3on", 1.0f);
+        rig.set ("lpOn", 1.0f);
+        rig.graph.select (c.selectedBefore);
+        const auto p = c.node >= 0 ? rig.graph.nodePosition (c.node) : juce::Point<float> (rig.plot().xOf (1000.0), rig.plot().yOf (6.0f));
+        ParameterRecorder recorder (rig.processor);
+        rig.graph.mouseDown (mouse::event (rig.graph, p, mouse::right, p, 1, false));
+        rig.graph.mouseUp (mouse::event (rig.graph, p, {}, p, 1, false));
+        // Empty space keeps the selection as it was.
+        EXPECT_EQ (rig.graph.selected, c.node >= 0 ? c.node : c.selectedBefore) << c.name;
+        EXPECT_TRUE (recorder.events.empty()) << c.name;
+    }
+}

@@ -328,7 +328,6 @@ TEST (LorvelGraphMouse, WheelStripAndMenuMakeSingleChangesThatBracketThemselves)
         { "menu: a pass filter's slope", { { "hpOn", 1 } }, 6, { { Act::pick, onNode (6), {}, 206 } }, { { "hpSlope", 6 } }, {}, 6 },
         { "menu: removing a pass filter leaves the selection to the editor", { { "hpOn", 1 } }, 6, { { Act::pick, onNode (6), {}, 1 } }, { { "hpOn", 0 } }, {}, 6 },
         { "menu: dismissed", { { "b3on", 1 } }, 2, { { Act::pick, onNode (2), {}, 0 } }, {}, {}, 2 },
-        { "a right-click on empty space does nothing, not even deselect", { { "b3on", 1 } }, 2, { { Act::down, at (1000, 6), right }, { Act::up, at (1000, 6) } }, {}, {}, 2 },
     };
     for (const auto& c : cases)
         run (c);
