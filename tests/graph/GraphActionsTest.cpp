@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -133,5 +134,59 @@ TEST (LorvelGraphActions, RightClickSelectsANodeAndChangesNothingUntilAPick)
         // Empty space keeps the selection as it was.
         EXPECT_EQ (rig.graph.selected, c.node >= 0 ? c.node : c.selectedBefore) << c.name;
         EXPECT_TRUE (recorder.events.empty()) << c.name;
+    }
+}
+
+TEST (LorvelGraphActions, HoverOpensTheStripOfAnOnNodeAndKeepsItWhileOnTheStrip)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<juce::Point<float> (const GraphRig&)> where; // nullptr: the pointer leaves the graph
+        int hoverNode, toolNode, hoverTool;
+    };
+    const auto item = [] (int index)
+    {
+        return [index] (const GraphRig& r)
+        { return r.graph.toolItems (2)[(size_t) index].bounds.getCentre(); };
+    };
+    // One pointer path, each step starting from where the previous one left the state.
+    const Case path[] {
+        { "onto an on band", [] (const GraphRig& r)
+          { return r.graph.nodePosition (2); },
+          2, 2, -1 },
+        { "onto its strip's third item", item (2), 2, 2, 2 },
+        { "1 px left of its first item, still in the box", [item] (const GraphRig& r)
+          { return item (0) (r).translated (-r.graph.toolItems (2)[0].bounds.getWidth() / 2.0f - 1.0f, 0.0f); },
+          2, 2, 0 },
+        { "onto its remove item", item (5), 2, 2, 5 },
+        { "onto an off band", [] (const GraphRig& r)
+          { return r.graph.nodePosition (3); },
+          3, -1, -1 },
+        { "onto empty space", [] (const GraphRig& r)
+          { return juce::Point<float> (r.plot().xOf (1000.0), r.plot().yOf (6.0f)); },
+          -1, -1, -1 },
+        { "back onto the on band", [] (const GraphRig& r)
+          { return r.graph.nodePosition (2); },
+          2, 2, -1 },
+        { "out of the graph", nullptr, -1, -1, -1 },
+    };
+
+    GraphRig rig;
+    rig.set ("b3on", 1.0f);
+    for (const auto& step : path)
+    {
+        if (step.where == nullptr)
+        {
+            rig.graph.mouseExit (mouse::event (rig.graph, {}, {}, {}, 1, false));
+        }
+        else
+        {
+            const auto p = step.where (rig);
+            rig.graph.mouseMove (mouse::event (rig.graph, p, {}, p, 1, false));
+        }
+        EXPECT_EQ (rig.graph.hoverNode, step.hoverNode) << step.name;
+        EXPECT_EQ (rig.graph.toolNode, step.toolNode) << step.name;
+        EXPECT_EQ (rig.graph.hoverTool, step.hoverTool) << step.name;
     }
 }
