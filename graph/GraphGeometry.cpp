@@ -25,6 +25,9 @@ constexpr float itemSpacing = 2.0f;
 constexpr float itemMinWidth = 26.0f;
 constexpr float removeMinWidth = 22.0f;
 constexpr float itemTextMargin = 16.0f;
+// Strip items take clicks a little beyond their pills.
+constexpr float itemSlackX = 1.0f;
+constexpr float itemSlackY = 3.0f;
 
 // The slopes offered in a pass filter's strip (6, 12, 18, 24, 48 and 96 dB/oct); the menu has all eight.
 constexpr int stripSlopes[] { 0, 1, 2, 3, 5, 7 };
@@ -134,4 +137,27 @@ std::vector<LorvelGraph::ToolItem> LorvelGraph::toolItems (int node) const
         x += widths[i] + itemSpacing;
     }
     return items;
+}
+
+juce::Rectangle<float> LorvelGraph::stripBox (const std::vector<ToolItem>& items)
+{
+    if (items.empty())
+        return {};
+    auto box = items.front().bounds;
+    for (const auto& item : items)
+        box = box.getUnion (item.bounds);
+    return box.expanded (stripPadding, itemPadding);
+}
+
+int LorvelGraph::stripItemAt (const std::vector<ToolItem>& items, juce::Point<float> p)
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].bounds.expanded (itemSlackX, itemSlackY).contains (p))
+            return (int) i;
+    return -1;
+}
+
+std::vector<LorvelGraph::ToolItem> LorvelGraph::shownStrip() const
+{
+    return toolNode >= 0 && isOn (toolNode) ? toolItems (toolNode) : std::vector<ToolItem>();
 }

@@ -20,36 +20,7 @@ constexpr float dynRangePerWheel = 12.0f;
 constexpr float qWheelExponent = 1.5f;
 constexpr float minQ = 0.1f;
 constexpr float maxQ = 18.0f;
-
-// Strip items take clicks a little beyond their pills.
-constexpr float itemSlackX = 1.0f;
-constexpr float itemSlackY = 3.0f;
-constexpr float stripPaddingX = 4.0f;
-constexpr float stripPaddingY = 3.0f;
 } // namespace
-
-juce::Rectangle<float> LorvelGraph::stripBox (const std::vector<ToolItem>& items)
-{
-    if (items.empty())
-        return {};
-    auto box = items.front().bounds;
-    for (const auto& item : items)
-        box = box.getUnion (item.bounds);
-    return box.expanded (stripPaddingX, stripPaddingY);
-}
-
-int LorvelGraph::stripItemAt (const std::vector<ToolItem>& items, juce::Point<float> p)
-{
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].bounds.expanded (itemSlackX, itemSlackY).contains (p))
-            return (int) i;
-    return -1;
-}
-
-std::vector<LorvelGraph::ToolItem> LorvelGraph::shownStrip() const
-{
-    return toolNode >= 0 && isOn (toolNode) ? toolItems (toolNode) : std::vector<ToolItem>();
-}
 
 void LorvelGraph::mouseMove (const juce::MouseEvent& e)
 {
