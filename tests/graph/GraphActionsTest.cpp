@@ -34,9 +34,24 @@ TEST (LorvelGraphActions, MenuOffersTheNodesChoicesWithTheCurrentOnesTicked)
         std::vector<MenuLine> lines;
     };
     const Case cases[] {
-        { "a dynamic high shelf", { { "b2type", 2 }, { "b2dynOn", 1 } }, 1, { { 100, "Bell", false }, { 101, "Low shelf", false }, { 102, "High shelf", true }, { 103, "Notch", false }, { 0, "", false }, { 2, "Dynamic (or option-drag)", true }, { 1, "Remove", false } } },
-        { "a static bell", {}, 2, { { 100, "Bell", true }, { 101, "Low shelf", false }, { 102, "High shelf", false }, { 103, "Notch", false }, { 0, "", false }, { 2, "Dynamic (or option-drag)", false }, { 1, "Remove", false } } },
-        { "a low-pass at 36 dB/oct", { { "lpSlope", 4 } }, 7, { { 200, "6 dB/oct", false }, { 201, "12 dB/oct", false }, { 202, "18 dB/oct", false }, { 203, "24 dB/oct", false }, { 204, "36 dB/oct", true }, { 205, "48 dB/oct", false }, { 206, "72 dB/oct", false }, { 207, "96 dB/oct", false }, { 0, "", false }, { 1, "Remove", false } } },
+        {
+            "a dynamic high shelf",
+            { { "b2type", 2 }, { "b2dynOn", 1 } },
+            1,
+            { { 100, "Bell", false }, { 101, "Low shelf", false }, { 102, "High shelf", true }, { 103, "Notch", false }, { 0, "", false }, { 2, "Dynamic (or option-drag)", true }, { 1, "Remove", false } },
+        },
+        {
+            "a static bell",
+            {},
+            2,
+            { { 100, "Bell", true }, { 101, "Low shelf", false }, { 102, "High shelf", false }, { 103, "Notch", false }, { 0, "", false }, { 2, "Dynamic (or option-drag)", false }, { 1, "Remove", false } },
+        },
+        {
+            "a low-pass at 36 dB/oct",
+            { { "lpSlope", 4 } },
+            7,
+            { { 200, "6 dB/oct", false }, { 201, "12 dB/oct", false }, { 202, "18 dB/oct", false }, { 203, "24 dB/oct", false }, { 204, "36 dB/oct", true }, { 205, "48 dB/oct", false }, { 206, "72 dB/oct", false }, { 207, "96 dB/oct", false }, { 0, "", false }, { 1, "Remove", false } },
+        },
     };
     for (const auto& c : cases)
     {
