@@ -160,7 +160,7 @@ private:
     static juce::Rectangle<float> stripBox (const std::vector<ToolItem>& items);
     /** Index of the strip item at p (with a little slack around each), or -1. */
     static int stripItemAt (const std::vector<ToolItem>& items, juce::Point<float> p);
-    /** The strip of the node under the pointer, or nothing when no strip is showing. */
+    /** The strip of `toolNode` while that node is on, else nothing (no strip is showing). */
     std::vector<ToolItem> shownStrip() const;
 
     float rawValue (const juce::String& id) const;
