@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Settings.h"
+#include "graph/PlotAxis.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 class LorvelProcessor;
+struct FamilyPalette;
 
 /** The interactive EQ display: a log-frequency, linear-dB plane with the six bands and the two pass
     filters as draggable nodes, the combined response, the live spectra and the suppressor's
@@ -26,6 +28,14 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
     /** One entry of a node's tool strip. */
     struct ToolItem
@@ -66,9 +76,36 @@ public:
     std::vector<ToolItem> toolItems (int node) const;
     void select (int node);
 
+    /** Starts a drag of the node: opens the gestures of everything a drag moves (a band's on switch,
+        frequency, gain and Q; a pass filter's frequency), held until `endInteraction`. */
+    void beginDragging (int node);
+    /** Switches on the lowest free band at p (type from its frequency, gain from its height or 0 dB
+        when dynamic) and selects it; -1 with nothing changed when all six bands are on. */
+    int addBandAt (juce::Point<float> p, bool dynamic);
+    /** Applies a tool-strip or menu action code; 0 (a dismissed menu) changes nothing. */
+    void applyAction (int node, int action);
+    void toggleDynamic (int node);
+    /** Writes the audition request for `soloNode`: frequency, then Q, then mode. */
+    void updateSolo();
+    /** The right-click menu, shown asynchronously; the picked item's ID goes to `applyAction`. */
+    void showMenu (int node);
+    /** The items of that menu: IDs are action codes, the node's current type or slope ticked. */
+    juce::PopupMenu menuFor (int node) const;
+    /** Closes whatever a press left open: the drag's change gestures (also a dynamic range in
+        progress) and the audition. Mouse-up ends here, and so does destruction, so a window closed
+        mid-drag leaves no host with a half-open gesture or a band soloed for ever. */
+    void endInteraction();
+
     /** Per editor tick: spectrum and reduction lines, then repaints when what is shown may have changed. */
     void refresh();
     void refreshSpectrum();
+
+    /** The tick's repaint test: true while something shown moves (spectrum, reduction, a dynamic
+        band), after any change of what the curves are drawn from, and before the first paint. */
+    bool needsRepaint() const;
+
+    /** How many times paint has redrawn the cached grid. */
+    int gridRebuilds() const noexcept { return gridRebuildCount; }
 
     // Members in their fixed order; the editor and the tests read them directly.
     std::function<void()> onSelectionChange;
@@ -115,5 +152,41 @@ public:
     int lineCount = 0;
 
 private:
+    static constexpr int highPassNode = 6;
+    static constexpr int lowPassNode = 7;
+
+    static bool isBand (int node) noexcept { return node >= 0 && node < lorvel::numBands; }
+    /** The box drawn around a strip's items, which also takes the clicks meant for the strip. */
+    static juce::Rectangle<float> stripBox (const std::vector<ToolItem>& items);
+    /** Index of the strip item at p (with a little slack around each), or -1. */
+    static int stripItemAt (const std::vector<ToolItem>& items, juce::Point<float> p);
+    /** The strip of `toolNode` while that node is on, else nothing (no strip is showing). */
+    std::vector<ToolItem> shownStrip() const;
+
+    float rawValue (const juce::String& id) const;
+    /** One change that brackets its own gesture. */
+    void setWithGesture (const juce::String& id, float plainValue);
+    /** The IDs `beginDragging` holds open for the node. */
+    juce::StringArray dragIds (int node) const;
+    void setFrequencyFromX (int node, float x);
+    void setRangeMode (int band, bool on, float y);
+    int rangeChoice() const;
+    PlotAxis axis() const;
+
+    void paintGrid (juce::Graphics& g, const PlotAxis& plot, const FamilyPalette& palette);
+    void drawGrid (juce::Graphics& g, const PlotAxis& plot, const FamilyPalette& palette) const;
+    void paintSpectrum (juce::Graphics& g, const PlotAxis& plot, const std::vector<float>& line,
+                        juce::Colour fill, juce::Colour stroke) const;
+    void paintReduction (juce::Graphics& g, const PlotAxis& plot, const FamilyPalette& palette) const;
+    void paintCurves (juce::Graphics& g, const PlotAxis& plot, const FamilyPalette& palette);
+    void paintDynamicMarkers (juce::Graphics& g, const PlotAxis& plot, const FamilyPalette& palette) const;
+    void paintNodes (juce::Graphics& g, const FamilyPalette& palette) const;
+    void paintFocus (juce::Graphics& g, const PlotAxis& plot, const FamilyPalette& palette) const;
+    void paintReadout (juce::Graphics& g, const PlotAxis& plot, const FamilyPalette& palette) const;
+    void paintToolStrip (juce::Graphics& g, const FamilyPalette& palette) const;
+    void paintHint (juce::Graphics& g, const PlotAxis& plot, const FamilyPalette& palette) const;
+
+    int gridRebuildCount = 0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LorvelGraph)
 };
