@@ -213,8 +213,7 @@ TEST_F (SettingsFiles, FileWithAByteOrderMarkIsReadAndKeptWhole)
     EXPECT_FALSE (family::helpOnAt (3000000));
     EXPECT_TRUE (freshInstanceIsDark());
 
-    juce::ValueTree tree ("STATE");
-    ThemeState (tree).toggle();
+    ThemeState().toggle();
     EXPECT_FALSE (freshInstanceIsDark());
     EXPECT_TRUE (family::truePeakPreferred());
     EXPECT_EQ (family::openSettingsForReading (family::meterSettingsOptions())->getValue ("tone"), "warm");
