@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** Where the graph, the sensitivity strip and the suppressor's card go in a window of the given size:
+    the graph sits 10 px inside the frame; with the suppressor shown, its card, a 4 px gap, the strip
+    and another 4 px gap take their height from the bottom of the graph. */
+struct GraphRegion
+{
+    juce::Rectangle<int> frame, graph, sculpt, supPanel;
+};
+
+GraphRegion graphRegionFor (int width, int height, bool supShown);
+
+/** The right edge of the content between the two meters. */
+int contentRight (int width);

@@ -1,0 +1,133 @@
+#include "editor/EditorText.h"
+#include "editor/LorvelEditor.h"
+#include "processor/Parameters.h"
+#include "processor/PluginProcessor.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** Records what the editor does to one parameter, in order: "begin", "value <index>", "end". */
+struct GestureLog : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureLog (juce::RangedAudioParameter& p)
+        : parameter (p)
+    {
+        parameter.addListener (this);
+    }
+    ~GestureLog() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float newValue) override
+    {
+        events.push_back ("value " + std::to_string (juce::roundToInt (parameter.convertFrom0to1 (newValue))));
+    }
+    void parameterGestureChanged (int, bool starting) override { events.push_back (starting ? "begin" : "end"); }
+
+    juce::RangedAudioParameter& parameter;
+    std::vector<std::string> events;
+};
+
+struct EditorRig
+{
+    TempHome home;
+    LorvelProcessor processor;
+    std::unique_ptr<LorvelEditor> editor { static_cast<LorvelEditor*> (processor.createEditorIfNeeded()) };
+};
+} // namespace
+
+TEST (EditorHeader, SwitchPickWritesItsIndexAsOneGesture)
+{
+    struct Case
+    {
+        const char* id;
+        SegmentedSwitch LorvelEditor::*control;
+        int pick;
+    };
+    const Case cases[] = {
+        { "range", &LorvelEditor::rangeSwitch, 3 },
+        { "range", &LorvelEditor::rangeSwitch, 0 },
+        { "spectrum", &LorvelEditor::spectrumSwitch, 2 },
+        { "spectrum", &LorvelEditor::spectrumSwitch, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        EditorRig rig;
+        auto& control = (*rig.editor).*c.control;
+        GestureLog log (*rig.processor.state.getParameter (c.id));
+        control.userPicked (c.pick);
+
+        const std::vector<std::string> expected { "begin", "value " + std::to_string (c.pick), "end" };
+        EXPECT_EQ (log.events, expected) << c.id << " pick " << c.pick;
+        EXPECT_EQ (juce::roundToInt (rig.processor.state.getRawParameterValue (c.id)->load()), c.pick) << c.id;
+    }
+}
+
+TEST (EditorHeader, SwitchesFollowTheirParametersWithoutWritingBack)
+{
+    EditorRig rig;
+    auto& state = rig.processor.state;
+    GestureLog range (*state.getParameter ("range"));
+    GestureLog spectrum (*state.getParameter ("spectrum"));
+    lorvelparams::setInUnits (state, "range", 2.0f);
+    lorvelparams::setInUnits (state, "spectrum", 0.0f);
+    range.events.clear();
+    spectrum.events.clear();
+
+    rig.editor->timerCallback();
+    EXPECT_EQ (rig.editor->rangeSwitch.selected, 2);
+    EXPECT_EQ (rig.editor->spectrumSwitch.selected, 0);
+    EXPECT_TRUE (range.events.empty());
+    EXPECT_TRUE (spectrum.events.empty());
+}
+
+TEST (EditorTheme, ButtonFlipsThisWindowWithinOneTickAndTheNextWindowOpensInIt)
+{
+    EditorRig rig;
+    const auto wasDark = rig.editor->look.dark;
+    EXPECT_EQ (wasDark, rig.processor.themeState().isDark());
+
+    rig.editor->themeButton.onClick(); // what a click runs (triggerClick would need a message loop)
+    rig.editor->timerCallback();
+    EXPECT_NE (rig.editor->look.dark, wasDark);
+    EXPECT_EQ (&rig.editor->getLookAndFeel(), &rig.editor->look);
+
+    rig.editor.reset();
+    const std::unique_ptr<LorvelEditor> next { static_cast<LorvelEditor*> (rig.processor.createEditorIfNeeded()) };
+    EXPECT_NE (next->look.dark, wasDark);
+}
+
+TEST (EditorText, GainText)
+{
+    const std::pair<double, const char*> cases[] = {
+        { 0.5, "+0.5 dB" }, { 0.04, "0.0 dB" }, { 0.05, "+0.1 dB" }, { 3.0, "+3.0 dB" }, { -2.5, "-2.5 dB" }, { 0.0, "0.0 dB" }, { 24.0, "+24.0 dB" },
+    };
+    for (const auto& [db, text] : cases)
+        EXPECT_EQ (gainText (db), juce::String (text)) << db;
+}
+
+TEST (EditorText, UseRangeOfKeepsTheParametersCentreInTheMiddle)
+{
+    struct Case
+    {
+        juce::NormalisableRange<float> range;
+        float centre;
+    };
+    const Case cases[] = {
+        { [] { juce::NormalisableRange<float> r (20.0f, 20000.0f); r.setSkewForCentre (632.0f); return r; }(), 632.0f },
+        { juce::NormalisableRange<float> (0.1f, 10.0f, 0.0f, 0.3f, true), 5.05f }, // symmetric skew: the plain midpoint
+        { juce::NormalisableRange<float> (-24.0f, 24.0f), 0.0f },
+        { { 20.0f, 20000.0f, [] (float s, float e, float v) { return s * std::pow (e / s, v); }, [] (float s, float e, float v) { return std::log (v / s) / std::log (e / s); } },
+          std::sqrt (20.0f * 20000.0f) },
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioParameterFloat parameter ({ "p", 1 }, "p", c.range, c.range.start);
+        juce::Slider knob;
+        useRangeOf (knob, parameter, 0.01);
+        EXPECT_NEAR (knob.proportionOfLengthToValue (0.5), c.centre, 1.0e-4 * c.centre + 1.0e-3) << c.range.start << " to " << c.range.end;
+        EXPECT_DOUBLE_EQ (knob.getMinimum(), c.range.start);
+        EXPECT_DOUBLE_EQ (knob.getMaximum(), c.range.end);
+        EXPECT_DOUBLE_EQ (knob.getInterval(), 0.01);
+    }
+}
