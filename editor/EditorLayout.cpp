@@ -52,7 +52,7 @@ void LorvelEditor::resized()
     layoutHeader();
     layoutGraphRegion();
 
-    // The band card's size and contents follow the graph and the selection (with the band card's issue).
+    layoutBandCard();
     // The suppressor card's contents follow its bounds (with the suppressor panel's issue).
 
     bandPanel.toFront (false);

@@ -16,6 +16,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class LorvelProcessor;
@@ -43,6 +44,13 @@ public:
     /** Shows or hides the suppressor's card and sensitivity strip under the graph. */
     void showSuppressor (bool shouldShow);
 
+    /** The parameter ID for a selection (-1 none, 0 to 5 bands, 6 high-pass, 7 low-pass): "b" + band
+        number + bandSuffix, "hp" or "lp" + passSuffix, or empty for no selection. */
+    juce::String idFor (int sel, const char* bandSuffix, const char* passSuffix) const;
+    /** "b" + band number + suffix for a band, else empty. */
+    juce::String dynId (int sel, const char* suffix) const;
+
+    void updateVisibility();
     void selectionChanged();
     void syncControls();
 
@@ -98,10 +106,23 @@ private:
     /** Writes one value in the parameter's own units as a complete change gesture; no-op for an unknown ID. */
     void writeAsGesture (const juce::String& id, float value);
 
+    /** Knob writes on every value change (unless syncing) and gestures from its drag; `id` composes
+        the parameter ID for the selection at the time. */
+    void attachKnob (juce::Slider& knob, std::function<juce::String()> id);
+    /** Sets a knob to its parameter's raw value unless the mouse holds it or it already shows it. */
+    void syncKnob (juce::Slider& knob, const juce::String& id);
+    float rawValue (const juce::String& id, float fallback) const;
+
+    void configureBandCard();
+    void configureDynamicRow();
     void configureHeaderSwitches();
     void layoutHeader();
     void layoutGraphRegion();
+    void layoutBandCard();
     void paintMark (juce::Graphics& g, const FamilyPalette& p);
+    void paintBandCard (juce::Graphics& g);
+    void syncBandCard();
+    void updateFocus();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LorvelEditor)
 };
