@@ -1,6 +1,6 @@
 #include "family/HelpTooltipWindow.h"
 
-#include "editor/HelpButton.h"
+#include "family/AlwaysShowsTip.h"
 #include "family/SettingsFiles.h"
 #include "family/TooltipAudit.h"
 
@@ -23,7 +23,7 @@ HelpTooltipWindow::HelpTooltipWindow (juce::Component& editor)
 
 bool HelpTooltipWindow::showsTipFor (juce::Component& component)
 {
-    return helpOn() || dynamic_cast<HelpButton*> (&component) != nullptr;
+    return helpOn() || dynamic_cast<AlwaysShowsTip*> (&component) != nullptr;
 }
 
 juce::String HelpTooltipWindow::getTipFor (juce::Component& component)

@@ -4,8 +4,8 @@
 
 namespace family
 {
-/** The editor's tooltip window: shows help texts only while pop-up help is on, except on the help
-    button, whose own tip says how to switch help back on. */
+/** The editor's tooltip window: shows help texts only while pop-up help is on, except on controls
+    marked `AlwaysShowsTip` (the help button, whose own tip says how to switch help back on). */
 class HelpTooltipWindow : public juce::TooltipWindow
 {
 public:

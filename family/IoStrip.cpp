@@ -44,6 +44,7 @@ double defaultOf (juce::AudioProcessorValueTreeState& state, const juce::String&
 IoStrip::IoStrip (IoHost& ioHost)
     : host (ioHost)
 {
+    setOpaque (true); // it fills itself, so refreshing the read-out leaves the editor behind alone
     setLookAndFeel (&look);
     look.setDark (host.ioDark());
 

@@ -36,6 +36,7 @@ LevelMeter::LevelMeter (IoHost& ioHost, bool output, int top, int bottom)
     , bottomMargin (bottom)
 {
     setTooltip ((isOutput ? outputHelp : inputHelp) + commonHelp);
+    setOpaque (true); // the gradient covers it all, so its 33 ms repaints leave the editor behind alone
     look.setDark (host.ioDark());
     setLookAndFeel (&look);
     startTimer (refreshMilliseconds);

@@ -8,25 +8,41 @@ const juce::Identifier darkModeId { "darkMode" };
 const char* const darkModeKey = "darkMode";
 } // namespace
 
-ThemeState::ThemeState (juce::ValueTree& stateToUse) : state (stateToUse)
+ThemeState::ThemeState()
 {
     const auto familyFile = family::openSettingsForReading (family::meterSettingsOptions());
     const auto siblingFile = family::openSettingsForReading (options ("Drisk", "Drisk"));
     fallbackDark = familyFile->getBoolValue (darkModeKey, siblingFile->getBoolValue (darkModeKey, false));
 }
 
-bool ThemeState::isDark() const
+bool ThemeState::isDark() const noexcept
 {
-    return state.hasProperty (darkModeId) ? (bool) state.getProperty (darkModeId) : fallbackDark;
+    const auto theme = own.load();
+    return theme == none ? fallbackDark.load() : theme == dark;
 }
 
 void ThemeState::toggle()
 {
     const auto next = ! isDark();
-    // The tree first, so this instance switches even when the file cannot be written.
-    state.setProperty (darkModeId, next, nullptr);
+    // This instance first, so it switches even when the file cannot be written.
+    own = next ? dark : light;
     fallbackDark = next;
     family::saveSetting (family::meterSettingsOptions(), darkModeKey, next);
+}
+
+void ThemeState::saveTo (juce::ValueTree& tree) const
+{
+    const auto theme = own.load();
+    if (theme == none)
+        tree.removeProperty (darkModeId, nullptr);
+    else
+        tree.setProperty (darkModeId, theme == dark, nullptr);
+}
+
+void ThemeState::takeFrom (juce::ValueTree& tree)
+{
+    own = tree.hasProperty (darkModeId) ? ((bool) tree.getProperty (darkModeId) ? dark : light) : none;
+    tree.removeProperty (darkModeId, nullptr);
 }
 
 juce::PropertiesFile::Options ThemeState::options (const juce::String& folderName, const juce::String& applicationName)

@@ -30,7 +30,6 @@ juce::AudioProcessor::BusesProperties LorvelProcessor::buses()
 LorvelProcessor::LorvelProcessor()
     : juce::AudioProcessor (buses()),
       state (*this, nullptr, stateType, lorvelparams::createLayout()),
-      theme (state.state),
       spectrumValue (state.getRawParameterValue ("spectrum"))
 {
     state.addParameterListener ("supOn", this);
@@ -119,7 +118,9 @@ juce::AudioProcessorParameter* LorvelProcessor::getBypassParameter() const
 
 void LorvelProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (const auto xml = state.copyState().createXml())
+    auto tree = state.copyState();
+    theme.saveTo (tree);
+    if (const auto xml = tree.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
@@ -144,6 +145,7 @@ void LorvelProcessor::setStateInformation (const void* data, int sizeInBytes)
             tree.appendChild ({ "PARAM", { { "id", id }, { "value", ranged.convertFrom0to1 (ranged.getDefaultValue()) } } }, nullptr);
     }
 
+    theme.takeFrom (tree);
     state.replaceState (tree);
     snapNext.store (true);
     updateLatency();

@@ -5,6 +5,7 @@
 #include "editor/ThemeButton.h"
 #include "family/FamilyLookAndFeel.h"
 
+#include <functional>
 #include <optional>
 
 namespace
@@ -172,6 +173,74 @@ TEST (FloatingPanel, CardBodyShadowStrengthAndContent)
     // Shadow alpha 0.1 when light, min (0.1 × 3.2, 0.3) = 0.3 when dark: three times the darkening.
     EXPECT_GT (darkening[0], 0.01f);
     EXPECT_NEAR (darkening[1] / darkening[0], 3.0f, 0.4f) << darkening[0] << ", " << darkening[1];
+}
+
+/** Paints over white at a physical scale, as a window on a high-density display does. */
+juce::Image paintScaled (float scale, int width, int height, const std::function<void (juce::Graphics&)>& painter)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) width * scale), juce::roundToInt ((float) height * scale), true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::white);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    painter (g);
+    return image;
+}
+
+/** The card with its shadow blurred afresh, as JUCE draws a drop shadow. */
+juce::Image directlyBlurredCard (const FamilyPalette& p, int width, int height, float scale)
+{
+    return paintScaled (scale, width, height, [&] (juce::Graphics& g)
+    {
+        juce::Path card;
+        card.addRoundedRectangle (juce::Rectangle<float> ((float) width, (float) height).reduced (10.0f), 10.0f);
+        juce::DropShadow (p.shadow (0.1f, 0.3f), 8, {0, 2}).drawForPath (g, card);
+        g.setColour (p.surface.withAlpha ((juce::uint8) 0xbd));
+        g.fillPath (card);
+        g.setColour (p.textDim.withAlpha ((juce::uint8) 0x3d));
+        g.strokePath (card, juce::PathStrokeType (1.0f));
+    });
+}
+
+int largestChannelDifference (const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto ca = a.getPixelAt (x, y), cb = b.getPixelAt (x, y);
+            for (const auto difference : {ca.getRed() - cb.getRed(), ca.getGreen() - cb.getGreen(), ca.getBlue() - cb.getBlue(), ca.getAlpha() - cb.getAlpha()})
+                largest = juce::jmax (largest, std::abs (difference));
+        }
+    return largest;
+}
+
+TEST (FloatingPanel, KeptShadowMatchesAFreshBlurAsSizeThemeAndScaleChange)
+{
+    struct Step
+    {
+        bool dark;
+        int width, height;
+        float scale;
+    };
+    // One panel through every change, so a shadow kept past its size, strength or scale shows.
+    const Step steps[] = {
+        {false, 120, 80, 1.0f}, {false, 120, 80, 1.0f}, {true, 120, 80, 1.0f}, {true, 240, 96, 1.0f},
+        {true, 240, 96, 2.0f},  {false, 240, 96, 2.0f}, {false, 240, 96, 1.5f}, {false, 60, 50, 1.0f},
+    };
+    FamilyLookAndFeel look;
+    FloatingPanel panel;
+    panel.setLookAndFeel (&look);
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (juce::String (step.dark ? "dark " : "light ") + juce::String (step.width) + "x" + juce::String (step.height)
+                      + " at " + juce::String (step.scale) + "x");
+        look.setDark (step.dark);
+        panel.setSize (step.width, step.height);
+        const auto kept = paintScaled (step.scale, step.width, step.height, [&] (juce::Graphics& g) { panel.paintEntireComponent (g, true); });
+        const auto fresh = directlyBlurredCard (look.palette, step.width, step.height, step.scale);
+        EXPECT_LE (largestChannelDifference (kept, fresh), 2);
+    }
+    panel.setLookAndFeel (nullptr);
 }
 
 TEST (ThemeButton, HalfFilledRingDimUntilHovered)

@@ -2,6 +2,7 @@
 #include "tests/support/TempHome.h"
 
 #include "editor/HelpButton.h"
+#include "family/AlwaysShowsTip.h"
 #include "family/FamilyLookAndFeel.h"
 #include "family/HelpTooltipWindow.h"
 #include "family/SettingsFiles.h"
@@ -35,11 +36,18 @@ struct HelpSetting
     TempHome home;
 };
 
+/** Another plug-in's control that keeps its tip with help off, made from the family's parts alone. */
+struct MarkedControl : juce::Component,
+                       family::AlwaysShowsTip
+{
+};
+
 TEST (HelpTooltipWindow, TipsHiddenWhileHelpIsOffExceptOnTheHelpButton)
 {
     juce::Slider knob;
     knob.setTooltip ("Knob: turns.");
     HelpButton helpButton;
+    MarkedControl marked;
 
     for (const auto setting : {std::optional<bool>(), std::optional<bool> (true), std::optional<bool> (false)})
     {
@@ -48,10 +56,13 @@ TEST (HelpTooltipWindow, TipsHiddenWhileHelpIsOffExceptOnTheHelpButton)
         SCOPED_TRACE (setting ? (on ? "help on" : "help off") : "no settings file");
         EXPECT_EQ (family::HelpTooltipWindow::showsTipFor (knob), on);
         EXPECT_TRUE (family::HelpTooltipWindow::showsTipFor (helpButton));
+        EXPECT_TRUE (family::HelpTooltipWindow::showsTipFor (marked));
 
+        // JUCE's own lookup answers only in the foreground process, which a test is not, so only
+        // the refusal can be seen here.
         juce::Component editor;
         family::HelpTooltipWindow window (editor);
-        if (!on)
+        if (! on)
         {
             EXPECT_EQ (window.getTipFor (knob), "");
         }

@@ -165,4 +165,20 @@ TEST (IoStrip, PaintsAndFollowsTheTheme)
         EXPECT_EQ (textBox->findColour (juce::Label::outlineColourId), juce::Colours::transparentBlack);
     }
 }
+
+TEST (IoStrip, OpaqueAndCoversItsWholeBoundsInBothThemes)
+{
+    for (const bool match : {false, true})
+    {
+        StripUnderTest t (match);
+        t.settleMatch (-6.0f);
+        EXPECT_TRUE (t.strip->isOpaque());
+        for (const bool dark : {false, true})
+        {
+            t.host.dark = dark;
+            t.strip->timerCallback();
+            EXPECT_EQ (pixeltest::pixelsShowingThrough (*t.strip), 0) << (match ? "match" : "no match") << (dark ? ", dark" : ", light");
+        }
+    }
+}
 } // namespace

@@ -267,4 +267,20 @@ TEST (LevelMeter, HelpTextsAndTheme)
     EXPECT_TRUE (pixelNear (image, 2, 1, FamilyPalette::dark().background, 4)) << "gradient top";
     EXPECT_TRUE (pixelNear (image, 2, MeterUnderTest::height - 1, FamilyPalette::dark().backgroundLow, 4)) << "gradient bottom";
 }
+
+TEST (LevelMeter, OpaqueAndCoversItsWholeBoundsInBothThemes)
+{
+    for (const bool output : {false, true})
+    {
+        MeterUnderTest t (output);
+        t.feedAndTick (1.5f);
+        EXPECT_TRUE (t.meter.isOpaque());
+        for (const bool dark : {false, true})
+        {
+            t.host.dark = dark;
+            t.meter.timerCallback();
+            EXPECT_EQ (pixeltest::pixelsShowingThrough (t.meter), 0) << (output ? "output" : "input") << (dark ? ", dark" : ", light");
+        }
+    }
+}
 } // namespace

@@ -30,10 +30,23 @@ protected:
         file.replaceWithText (content);
     }
 
-    bool freshInstanceIsDark() const
+    static bool freshInstanceIsDark() { return ThemeState().isDark(); }
+
+    /** The "darkMode" a state saved now would carry, or nothing. */
+    static std::optional<bool> savedTheme (const ThemeState& theme)
     {
         juce::ValueTree tree ("STATE");
-        return ThemeState (tree).isDark();
+        tree.setProperty ("darkMode", "stale", nullptr);
+        theme.saveTo (tree);
+        return tree.hasProperty ("darkMode") ? std::optional<bool> ((bool) tree["darkMode"]) : std::nullopt;
+    }
+
+    static juce::ValueTree loadedState (const juce::var& darkMode)
+    {
+        juce::ValueTree tree ("STATE");
+        if (! darkMode.isVoid())
+            tree.setProperty ("darkMode", darkMode, nullptr);
+        return tree;
     }
 
     TempHome home;
@@ -120,8 +133,7 @@ TEST_F (SettingsFiles, UnsafeFilesReadAsDefaultsAndAreReplacedOnSave)
         EXPECT_FALSE (family::truePeakPreferred()) << what;
         EXPECT_FALSE (freshInstanceIsDark()) << what;
 
-        juce::ValueTree tree ("STATE");
-        ThemeState theme (tree);
+        ThemeState theme;
         theme.toggle();
         EXPECT_TRUE (theme.isDark()) << what;
         EXPECT_TRUE (freshInstanceIsDark()) << what << ": the save replaced the damaged file";
@@ -132,23 +144,47 @@ TEST_F (SettingsFiles, ProjectThemeWinsOverTheUsersDefault)
 {
     write (familyFile(), properties ("darkMode", false));
 
-    juce::ValueTree savedDark ("STATE");
-    savedDark.setProperty ("darkMode", "1", nullptr); // as restored from a project's XML
-    EXPECT_TRUE (ThemeState (savedDark).isDark());
+    ThemeState theme;
+    auto project = loadedState ("1"); // as restored from a project's XML
+    theme.takeFrom (project);
+    EXPECT_TRUE (theme.isDark());
+    EXPECT_FALSE (project.hasProperty ("darkMode")) << "the parameter tree keeps no copy to go stale";
+    EXPECT_EQ (savedTheme (theme), true);
     EXPECT_FALSE (freshInstanceIsDark());
+}
+
+TEST_F (SettingsFiles, OnlyAnInstancesOwnThemeIsSaved)
+{
+    write (familyFile(), properties ("darkMode", true));
+    ThemeState theme;
+    EXPECT_EQ (savedTheme (theme), std::nullopt) << "the per-user default is not the project's";
+
+    theme.toggle();
+    EXPECT_EQ (savedTheme (theme), false);
+
+    auto withoutTheme = loadedState ({});
+    theme.takeFrom (withoutTheme);
+    EXPECT_EQ (savedTheme (theme), std::nullopt);
+    EXPECT_FALSE (theme.isDark()) << "the default again, as the toggle left it";
+
+    auto light = loadedState (false);
+    theme.takeFrom (light);
+    EXPECT_EQ (savedTheme (theme), false);
+    theme.toggle();
+    EXPECT_EQ (savedTheme (theme), true);
 }
 
 TEST_F (SettingsFiles, ToggleSwitchesThisInstanceAndTheDefaultForNewOnes)
 {
-    juce::ValueTree firstTree ("STATE"), secondTree ("STATE"), projectTree ("STATE");
-    projectTree.setProperty ("darkMode", false, nullptr);
-    ThemeState first (firstTree), second (secondTree), project (projectTree);
+    ThemeState first, second, project;
+    auto projectTree = loadedState (false);
+    project.takeFrom (projectTree);
 
     first.toggle();
     EXPECT_TRUE (first.isDark());
-    EXPECT_TRUE ((bool) firstTree.getProperty ("darkMode"));
+    EXPECT_EQ (savedTheme (first), true);
     EXPECT_FALSE (second.isDark()) << "an open instance keeps its own fallback";
-    EXPECT_FALSE (project.isDark()) << "an open instance keeps its tree property";
+    EXPECT_FALSE (project.isDark()) << "an open instance keeps its project's theme";
     EXPECT_TRUE (freshInstanceIsDark());
 
     first.toggle();
@@ -159,8 +195,7 @@ TEST_F (SettingsFiles, ToggleSwitchesThisInstanceAndTheDefaultForNewOnes)
 TEST_F (SettingsFiles, ToggleKeepsTheOtherKeys)
 {
     write (familyFile(), properties ("truePeak", true));
-    juce::ValueTree tree ("STATE");
-    ThemeState (tree).toggle();
+    ThemeState().toggle();
     EXPECT_TRUE (family::truePeakPreferred());
     EXPECT_TRUE (freshInstanceIsDark());
 }
@@ -170,8 +205,7 @@ TEST_F (SettingsFiles, UnwritableFileLosesTheSaveButThisInstanceStillSwitches)
     // A plain file where the folder should be cannot be written through, even by root.
     home.path().getChildFile ("Velmarin").replaceWithText ("in the way");
 
-    juce::ValueTree tree ("STATE");
-    ThemeState theme (tree);
+    ThemeState theme;
     theme.toggle();
     EXPECT_TRUE (theme.isDark());
     EXPECT_FALSE (freshInstanceIsDark());

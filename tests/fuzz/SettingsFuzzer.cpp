@@ -42,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         file.replaceWithData (data, size);
     }
 
-    juce::ValueTree tree ("STATE");
-    ThemeState theme (tree);
+    ThemeState theme;
     const auto wasDark = theme.isDark();
     juce::ignoreUnused (family::truePeakPreferred(), family::helpOnAt (juce::Time::getMillisecondCounter() + 1000));
 

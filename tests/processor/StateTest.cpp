@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/StateXml.h"
 #include "tests/support/SetParameter.h"
+#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -72,14 +73,15 @@ TEST (State, BlobIsTheHostEnvelopeAroundOneLineOfXml)
 
 TEST (State, RoundTripRestoresEveryValueAndTheTheme)
 {
+    const TempHome home; // light by default; the toggle saves the family's default there
     LorvelProcessor source;
+    source.themeState().toggle();
     set (source, "b2on", 1);
     set (source, "b2gain", -4.3f);
     set (source, "b5freq", 7321.5f);
     set (source, "hpSlope", 6);
     set (source, "supS0", -11.5f);
     set (source, "out", 2.7f);
-    source.state.state.setProperty ("darkMode", true, nullptr);
     const auto blob = save (source);
 
     LorvelProcessor restored;
@@ -90,7 +92,23 @@ TEST (State, RoundTripRestoresEveryValueAndTheTheme)
         EXPECT_NEAR (value (restored, id.toRawUTF8()), value (source, id.toRawUTF8()), 1e-3) << id;
     }
     EXPECT_TRUE (restored.ioDark());
-    EXPECT_TRUE (xmlOf (save (restored)).contains ("darkMode=\"1\""));
+    EXPECT_TRUE (xmlOf (save (restored)).contains ("<STATE darkMode=\"1\">"));
+}
+
+TEST (State, ALoadedStateDecidesWhetherTheThemeIsSaved)
+{
+    const TempHome home;
+    LorvelProcessor processor;
+    processor.themeState().toggle();
+
+    load (processor, envelope (R"(<STATE><PARAM id="b3gain" value="-2"/></STATE>)"));
+    EXPECT_TRUE (processor.ioDark()) << "the user's default, which the toggle set";
+    EXPECT_FALSE (xmlOf (save (processor)).contains ("darkMode"));
+
+    load (processor, envelope (R"(<STATE darkMode="0"><PARAM id="b3gain" value="-2"/></STATE>)"));
+    EXPECT_FALSE (processor.ioDark());
+    EXPECT_FALSE (processor.state.state.hasProperty ("darkMode")) << "the theme is kept outside the parameter tree";
+    EXPECT_TRUE (xmlOf (save (processor)).contains ("<STATE darkMode=\"0\">"));
 }
 
 TEST (State, SensitivityStoredUnderSupS0LandsOnTheThirdPoint)

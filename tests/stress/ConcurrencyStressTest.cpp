@@ -1,6 +1,7 @@
 // Several threads drive one processor the way a host and the editor do at the same time. Meant to
 // run under ThreadSanitizer, where any race outside the accepted ones (tests/stress/tsan.supp) fails.
 #include "processor/PluginProcessor.h"
+#include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,8 @@ public:
         }
     }
 
-    // The message thread: latency updates and what the editor's timers read.
+    // The message thread: latency updates, what the editor's timers read, and the theme button,
+    // while the state thread saves and loads the theme.
     void editor()
     {
         std::vector<float> spectrum;
@@ -105,10 +107,13 @@ public:
             for (int band = 0; band < 6; ++band)
                 sum += processor.dynGainDb (band);
             EXPECT_TRUE (std::isfinite (sum));
+            juce::ignoreUnused (processor.ioDark()); // as the meters and the strip poll it
+            processor.themeState().toggle();
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
         }
     }
 
+    const TempHome home; // the theme button saves the family's default
     LorvelProcessor processor;
     juce::MemoryBlock savedState;
     const std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + runTime;
@@ -140,4 +145,5 @@ TEST (ConcurrencyStress, HostAndEditorThreadsAroundTheAudioThread)
     LorvelProcessor fresh;
     fresh.setStateInformation (blob.getData(), (int) blob.getSize());
     EXPECT_EQ (fresh.getParameters().size(), 95);
+    EXPECT_EQ (fresh.ioDark(), stress.processor.ioDark()) << "the saved theme, or the default the last toggle saved";
 }

@@ -16,6 +16,20 @@ inline juce::Image paint (juce::Component& component, juce::Colour under = juce:
     return image;
 }
 
+/** How many pixels let what lies under the component show through: painted over black and over
+    white, they differ. A component marked opaque must have none. */
+inline int pixelsShowingThrough (juce::Component& component)
+{
+    const auto overBlack = paint (component, juce::Colours::black);
+    const auto overWhite = paint (component, juce::Colours::white);
+    int count = 0;
+    for (int y = 0; y < overBlack.getHeight(); ++y)
+        for (int x = 0; x < overBlack.getWidth(); ++x)
+            if (overBlack.getPixelAt (x, y) != overWhite.getPixelAt (x, y))
+                ++count;
+    return count;
+}
+
 inline juce::String describe (juce::Colour c)
 {
     return c.toDisplayString (true);

@@ -44,7 +44,9 @@ int main (int argc, char* argv[])
         for (const auto& sheet : snapshot::sheets())
         {
             LorvelProcessor processor;
-            processor.state.state.setProperty ("darkMode", dark, nullptr); // this instance's theme, as a toggle sets it
+            juce::ValueTree project ("STATE"); // this instance's theme, as a restored project sets it
+            project.setProperty ("darkMode", dark, nullptr);
+            processor.themeState().takeFrom (project);
             const auto component = sheet.make (processor, dark);
             const auto file = folder.getChildFile (sheet.name + (dark ? "-dark.png" : "-light.png"));
             if (!writePng (*component, sheet.pixelScale, file))
