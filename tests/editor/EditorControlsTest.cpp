@@ -2,32 +2,13 @@
 #include "editor/LorvelEditor.h"
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
+#include "tests/support/GestureLog.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-/** Records what the editor does to one parameter, in order: "begin", "value <index>", "end". */
-struct GestureLog : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureLog (juce::RangedAudioParameter& p)
-        : parameter (p)
-    {
-        parameter.addListener (this);
-    }
-    ~GestureLog() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float newValue) override
-    {
-        events.push_back ("value " + std::to_string (juce::roundToInt (parameter.convertFrom0to1 (newValue))));
-    }
-    void parameterGestureChanged (int, bool starting) override { events.push_back (starting ? "begin" : "end"); }
-
-    juce::RangedAudioParameter& parameter;
-    std::vector<std::string> events;
-};
-
 struct EditorRig
 {
     TempHome home;
@@ -54,11 +35,16 @@ TEST (EditorHeader, SwitchPickWritesItsIndexAsOneGesture)
     {
         EditorRig rig;
         auto& control = (*rig.editor).*c.control;
-        GestureLog log (*rig.processor.state.getParameter (c.id));
+        GestureLog log ({ rig.processor.state.getParameter (c.id) });
         control.userPicked (c.pick);
 
-        const std::vector<std::string> expected { "begin", "value " + std::to_string (c.pick), "end" };
-        EXPECT_EQ (log.events, expected) << c.id << " pick " << c.pick;
+        EXPECT_EQ (log.slots (GestureLog::begin), std::vector<int> { 0 }) << c.id << " pick " << c.pick;
+        EXPECT_EQ (log.slots (GestureLog::end), std::vector<int> { 0 }) << c.id << " pick " << c.pick;
+        EXPECT_EQ (log.slots (GestureLog::change), std::vector<int> { 0 }) << c.id << " pick " << c.pick;
+        ASSERT_FALSE (log.events.empty());
+        EXPECT_EQ (log.events.front().kind, GestureLog::begin) << "the write sits inside its gesture";
+        EXPECT_EQ (log.events.back().kind, GestureLog::end);
+        EXPECT_TRUE (log.balanced());
         EXPECT_EQ (juce::roundToInt (rig.processor.state.getRawParameterValue (c.id)->load()), c.pick) << c.id;
     }
 }
@@ -67,18 +53,14 @@ TEST (EditorHeader, SwitchesFollowTheirParametersWithoutWritingBack)
 {
     EditorRig rig;
     auto& state = rig.processor.state;
-    GestureLog range (*state.getParameter ("range"));
-    GestureLog spectrum (*state.getParameter ("spectrum"));
     lorvelparams::setInUnits (state, "range", 2.0f);
     lorvelparams::setInUnits (state, "spectrum", 0.0f);
-    range.events.clear();
-    spectrum.events.clear();
+    GestureLog log ({ state.getParameter ("range"), state.getParameter ("spectrum") });
 
     rig.editor->timerCallback();
     EXPECT_EQ (rig.editor->rangeSwitch.selected, 2);
     EXPECT_EQ (rig.editor->spectrumSwitch.selected, 0);
-    EXPECT_TRUE (range.events.empty());
-    EXPECT_TRUE (spectrum.events.empty());
+    EXPECT_TRUE (log.events.empty());
 }
 
 TEST (EditorTheme, ButtonFlipsThisWindowWithinOneTickAndTheNextWindowOpensInIt)
