@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Settings.h"
+#include "graph/PlotAxis.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 class LorvelProcessor;
+struct FamilyPalette;
 
 /** The interactive EQ display: a log-frequency, linear-dB plane with the six bands and the two pass
     filters as draggable nodes, the combined response, the live spectra and the suppressor's
@@ -70,10 +72,17 @@ public:
     void refresh();
     void refreshSpectrum();
 
+    /** The tick's repaint test: true while something shown moves (spectrum, reduction, a dynamic
+        band), after any change of what the curves are drawn from, and before the first paint. */
+    bool needsRepaint() const;
+
+    /** How many times paint has redrawn the cached grid. */
+    int gridRebuilds() const noexcept { return gridRebuildCount; }
+
     // Members in their fixed order; the editor and the tests read them directly.
     std::function<void()> onSelectionChange;
-    juce::ToggleButton hpButton { "HP" };
-    juce::ToggleButton lpButton { "LP" };
+    juce::ToggleButton hpButton{ "HP" };
+    juce::ToggleButton lpButton{ "LP" };
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> hpAttachment, lpAttachment;
     int toolNode = -1;
     int hoverTool = -1;
@@ -115,5 +124,27 @@ public:
     int lineCount = 0;
 
 private:
+    static constexpr int highPassNode = 6;
+    static constexpr int lowPassNode = 7;
+
+    float rawValue (const juce::String& id) const;
+    int rangeChoice() const;
+    PlotAxis axis() const;
+
+    void paintGrid (juce::Graphics& g, const PlotAxis& plot, const FamilyPalette& palette);
+    void drawGrid (juce::Graphics& g, const PlotAxis& plot, const FamilyPalette& palette) const;
+    void paintSpectrum (juce::Graphics& g, const PlotAxis& plot, const std::vector<float>& line,
+                        juce::Colour fill, juce::Colour stroke) const;
+    void paintReduction (juce::Graphics& g, const PlotAxis& plot, const FamilyPalette& palette) const;
+    void paintCurves (juce::Graphics& g, const PlotAxis& plot, const FamilyPalette& palette);
+    void paintDynamicMarkers (juce::Graphics& g, const PlotAxis& plot, const FamilyPalette& palette) const;
+    void paintNodes (juce::Graphics& g, const FamilyPalette& palette) const;
+    void paintFocus (juce::Graphics& g, const PlotAxis& plot, const FamilyPalette& palette) const;
+    void paintReadout (juce::Graphics& g, const PlotAxis& plot, const FamilyPalette& palette) const;
+    void paintToolStrip (juce::Graphics& g, const FamilyPalette& palette) const;
+    void paintHint (juce::Graphics& g, const PlotAxis& plot, const FamilyPalette& palette) const;
+
+    int gridRebuildCount = 0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LorvelGraph)
 };

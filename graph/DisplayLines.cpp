@@ -1,0 +1,156 @@
+#include "graph/DisplayLines.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace displaylines
+{
+namespace
+{
+// A point's span reaches 1 px left and 3 px right of it: 4 px, overlapping its neighbours.
+constexpr double spanBefore = 1.0;
+constexpr double spanAfter = 3.0;
+
+constexpr float emptySpanDb = -120.0f;
+constexpr double tiltDbPerOctave = 4.5;
+constexpr double tiltPivotHz = 1000.0;
+constexpr double powerFloor = 1.0e-12;
+constexpr float spectrumRise = 0.35f;
+constexpr float spectrumFall = 0.07f;
+constexpr float withoutData = -150.0f; // below this a stored level is the no-data marker
+constexpr float reductionAttack = 0.5f;
+constexpr float reductionRelease = 0.09f;
+
+struct Span
+{
+    double lowHz, highHz;
+};
+
+Span spanOf (const PlotAxis& plot, int point) noexcept
+{
+    const auto x = PlotAxis::left + pointSpacing * (double) point;
+    return { plot.freqAt (x - spanBefore), plot.freqAt (x + spanAfter) };
+}
+
+/** Convolution with a symmetric kernel, indices clamped at the ends. */
+template <size_t N>
+std::vector<float> smoothed (const std::vector<float>& v, const std::array<float, N>& kernel, float sum)
+{
+    const auto n = (int) v.size();
+    const auto half = (int) N / 2;
+    std::vector<float> out (v.size());
+    for (int i = 0; i < n; ++i)
+    {
+        auto acc = 0.0f;
+        for (int t = 0; t < (int) N; ++t)
+            acc += kernel[(size_t) t] * v[(size_t) juce::jlimit (0, n - 1, i + t - half)];
+        out[(size_t) i] = acc / sum;
+    }
+    return out;
+}
+
+double spanLevel (const std::vector<float>& levels, double lowBin, double highBin)
+{
+    const auto n = (int) levels.size();
+    if (highBin - lowBin < 1.0)
+    {
+        const auto r = (lowBin + highBin) / 2.0;
+        const auto j = juce::jlimit (0, n - 2, (int) r);
+        return levels[(size_t) j] + (r - j) * (levels[(size_t) j + 1] - levels[(size_t) j]);
+    }
+
+    const auto first = std::max ((int) lowBin, 0);
+    const auto last = std::min ((int) highBin, n - 1);
+    if (first > last)
+        return emptySpanDb;
+    auto power = 0.0;
+    for (int j = first; j <= last; ++j)
+        power += std::pow (10.0, levels[(size_t) j] / 10.0);
+    return 10.0 * std::log10 (power / (last - first + 1) + powerFloor);
+}
+
+/** Uniform Catmull-Rom through the bins around `position`, indices clamped. */
+double catmullRom (const std::vector<float>& v, double position)
+{
+    const auto last = (int) v.size() - 1;
+    const auto j = (int) std::floor (position);
+    const auto t = position - j;
+    const auto at = [&] (int k)
+    { return (double) v[(size_t) juce::jlimit (0, last, k)]; };
+    const auto p0 = at (j - 1), p1 = at (j), p2 = at (j + 1), p3 = at (j + 2);
+    return 0.5 * (2.0 * p1 + (p2 - p0) * t + (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3) * t * t + (3.0 * p1 - p0 - 3.0 * p2 + p3) * t * t * t);
+}
+
+/** The deepest cut across the span: its centre, and when it covers more than a bin, five more samples. */
+double deepestSample (const std::vector<float>& gains, double lowBin, double highBin)
+{
+    auto deepest = catmullRom (gains, (lowBin + highBin) / 2.0);
+    const auto d = highBin - lowBin;
+    if (d > 1.0)
+        for (const auto fraction : { 0.0, 0.25, 0.5, 0.75, 1.0 })
+            deepest = std::min (deepest, catmullRom (gains, lowBin + fraction * d));
+    return deepest;
+}
+} // namespace
+
+int pointCount (const PlotAxis& plot) noexcept
+{
+    return std::max (1, (int) plot.width / 2);
+}
+
+std::vector<float> spectrumTargets (const std::vector<float>& levels, const PlotAxis& plot, double binHz, int points)
+{
+    std::vector<float> v ((size_t) points, noData);
+    if (levels.size() < 2)
+        return v;
+
+    for (int i = 0; i < points; ++i)
+    {
+        const auto span = spanOf (plot, i);
+        const auto level = spanLevel (levels, span.lowHz / binHz, span.highHz / binHz);
+        const auto tilt = tiltDbPerOctave * std::log2 ((span.lowHz + span.highHz) / 2.0 / tiltPivotHz);
+        v[(size_t) i] = (float) (level + tilt);
+    }
+    static constexpr std::array<float, 11> triangle{ 1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1 };
+    return smoothed (v, triangle, 36.0f);
+}
+
+void followSpectrum (std::vector<float>& line, const std::vector<float>& targets)
+{
+    for (size_t i = 0; i < std::min (line.size(), targets.size()); ++i)
+    {
+        auto& s = line[i];
+        const auto target = targets[i];
+        if (s < withoutData)
+            s = target;
+        else
+            s += (target > s ? spectrumRise : spectrumFall) * (target - s);
+    }
+}
+
+std::vector<float> reductionTargets (const std::vector<float>& gainsDb, const PlotAxis& plot, double binHz, int points)
+{
+    std::vector<float> v ((size_t) points, 0.0f);
+    if (gainsDb.empty())
+        return v;
+
+    for (int i = 0; i < points; ++i)
+    {
+        const auto span = spanOf (plot, i);
+        v[(size_t) i] = (float) std::min (deepestSample (gainsDb, span.lowHz / binHz, span.highHz / binHz), 0.0);
+    }
+    static constexpr std::array<float, 5> binomial{ 1, 4, 6, 4, 1 };
+    return smoothed (smoothed (v, binomial, 16.0f), binomial, 16.0f);
+}
+
+void followReduction (std::vector<float>& line, const std::vector<float>& targets)
+{
+    for (size_t i = 0; i < std::min (line.size(), targets.size()); ++i)
+    {
+        auto& s = line[i];
+        const auto target = targets[i];
+        s += (target < s ? reductionAttack : reductionRelease) * (target - s);
+    }
+}
+} // namespace displaylines
