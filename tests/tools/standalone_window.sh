@@ -16,7 +16,8 @@ trap 'kill $app 2>/dev/null; wait $app 2>/dev/null' EXIT
 
 window=$(timeout 30 xdotool search --sync --onlyvisible --name "^OV EQ$" | head -1)
 [ -n "$window" ] || { fail "no window named OV EQ appeared"; finish; }
-sleep 3 # a few editor ticks: spectra, meters
+xdotool mousemove 1919 1199 # off the window, so no pop-up help covers it
+sleep 3                      # a few editor ticks: spectra, meters
 
 eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
 xwd -root -silent | convert xwd:- screen.png || fail "screenshot failed"
