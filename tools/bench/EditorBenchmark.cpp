@@ -1,5 +1,7 @@
-// Times the editor's 33 ms timer tick (theme check, control sync, the graph's live lines) with three
-// blocks of audio between ticks, as at 48 kHz, so the spectra and the reduction change every tick.
+// Times the editor's 33 ms timer tick (theme check, control sync, read-out, the graph's live lines)
+// with three blocks of audio between ticks, as at 48 kHz, so the spectra and the reduction change
+// every tick; and the control sync alone, the editor's own share of the tick. The dynamic band 3 is
+// selected, the card's fullest form.
 #include "editor/LorvelEditor.h"
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
@@ -21,17 +23,23 @@ void setScene (LorvelProcessor& processor)
     processor.handleUpdateNowIfNeeded();
 }
 
-void editorTick (benchmark::State& state)
+/** A processor with audio running and an editor on it, the dynamic band selected. */
+struct Scene
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    LorvelProcessor processor;
-    setScene (processor);
-    processor.prepareToPlay (sampleRate, blockSize);
+    Scene()
+    {
+        setScene (processor);
+        processor.prepareToPlay (sampleRate, blockSize);
+        editor.setSize (1000, 578);
+        editor.graph.select (2);
+        for (int i = 0; i < 20; ++i)
+        {
+            runBlocks();
+            editor.timerCallback();
+        }
+    }
 
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    juce::Random random (3);
-    const auto runBlocks = [&]
+    void runBlocks()
     {
         for (int b = 0; b < 3; ++b)
         {
@@ -40,25 +48,37 @@ void editorTick (benchmark::State& state)
                     buffer.setSample (c, n, 0.2f * (random.nextFloat() * 2.0f - 1.0f));
             processor.processBlock (buffer, midi);
         }
-    };
-
-    LorvelEditor editor (processor);
-    editor.setSize (1000, 578);
-    for (int i = 0; i < 20; ++i)
-    {
-        runBlocks();
-        editor.timerCallback();
     }
 
+    juce::ScopedJuceInitialiser_GUI juce;
+    LorvelProcessor processor;
+    LorvelEditor editor { processor };
+    juce::AudioBuffer<float> buffer { 2, blockSize };
+    juce::MidiBuffer midi;
+    juce::Random random { 3 };
+};
+
+void editorTick (benchmark::State& state)
+{
+    Scene scene;
     for (auto _ : state)
     {
         state.PauseTiming();
-        runBlocks();
+        scene.runBlocks();
         state.ResumeTiming();
-        editor.timerCallback();
+        scene.editor.timerCallback();
     }
 }
+
+void controlSync (benchmark::State& state)
+{
+    Scene scene;
+    for (auto _ : state)
+        scene.editor.syncControls();
+}
+
 } // namespace
 
 BENCHMARK (editorTick)->Unit (benchmark::kMicrosecond);
+BENCHMARK (controlSync)->Unit (benchmark::kMicrosecond);
 BENCHMARK_MAIN();
