@@ -58,6 +58,7 @@ LorvelEditor::LorvelEditor (LorvelProcessor& p)
     setLookAndFeel (&look);
 
     addAndMakeVisible (graph);
+    sculpt.setTooltip ("Sculpt where the suppressor is touchy: drag a point DOWN so that part of the spectrum is treated more readily (more sensitive), UP so it is left alone more. At the very top the suppressor does not touch that part at all. The points reach from the sub-bass (30 Hz) to the air (12 kHz). Dragging across the strip paints. Double-click a point to reset it.");
     addChildComponent (sculpt);
     addChildComponent (bandPanel);
     addChildComponent (supPanel);
@@ -99,6 +100,7 @@ LorvelEditor::LorvelEditor (LorvelProcessor& p)
 LorvelEditor::~LorvelEditor()
 {
     setLookAndFeel (nullptr);
+    removeMouseListener (&holdTracker); // the tracker, the last member, goes before the component base
 }
 
 juce::Point<int> LorvelEditor::initialSize (std::optional<juce::Rectangle<int>> userArea)

@@ -113,3 +113,31 @@ TEST (EditorText, UseRangeOfKeepsTheParametersCentreInTheMiddle)
         EXPECT_DOUBLE_EQ (knob.getInterval(), 0.01);
     }
 }
+
+TEST (EditorHelp, EveryControlShownHasAHelpText)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    e.showSuppressor (true);
+    lorvelparams::setInUnits (rig.processor.state, "b2dynOn", 1.0f);
+    e.graph.select (1); // the band card in its fullest form
+
+    std::vector<std::string> missing;
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& parent)
+    {
+        for (auto* c : parent.getChildren())
+        {
+            if (! c->isVisible())
+                continue;
+            auto* client = dynamic_cast<juce::TooltipClient*> (c);
+            const auto inner = dynamic_cast<juce::Slider*> (&parent) != nullptr; // a knob's own text box
+            if (client != nullptr && ! inner && client->getTooltip().isEmpty())
+                missing.push_back (typeid (*c).name() + std::string (" \"") + c->getName().toStdString() + "\" in " + typeid (parent).name());
+            visit (*c);
+        }
+    };
+    visit (e);
+    EXPECT_TRUE (missing.empty()) << ::testing::PrintToString (missing);
+    EXPECT_TRUE (e.sculpt.isVisible());
+    EXPECT_TRUE (e.dynKnobs[3].slider.isVisible());
+}
