@@ -28,13 +28,14 @@ void setScene (LorvelProcessor& processor)
 }
 } // namespace
 
-std::unique_ptr<juce::Component> editorSheet (LorvelProcessor& processor, juce::Point<int> size)
+std::unique_ptr<juce::Component> editorSheet (LorvelProcessor& processor, juce::Point<int> size, int selectedNode)
 {
     setScene (processor);
     render::renderThrough (processor, render::demoSignal(), nullptr, blockSize, true);
 
     auto editor = std::make_unique<LorvelEditor> (processor);
     editor->setSize (size.x, size.y);
+    editor->graph.select (selectedNode);
     for (int i = 0; i < ticks; ++i)
         editor->timerCallback();
     // One meter tick reads the peaks of the whole render; more would let the bars fall in silence.

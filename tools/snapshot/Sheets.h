@@ -24,6 +24,6 @@ struct Sheet
 const std::vector<Sheet>& sheets();
 
 /** The plug-in's window at the given size after a few seconds of the demo signal through three bands
-    (one dynamic) and the suppressor, with both spectra shown. */
-std::unique_ptr<juce::Component> editorSheet (LorvelProcessor& processor, juce::Point<int> size);
+    (one dynamic) and the suppressor, with both spectra shown and the given graph node selected (-1 none). */
+std::unique_ptr<juce::Component> editorSheet (LorvelProcessor& processor, juce::Point<int> size, int selectedNode);
 } // namespace snapshot
