@@ -46,7 +46,7 @@ void LorvelEditor::selectionChanged()
     if (s >= 0)
         if (const auto* freq = processor.state.getParameter (idFor (s, "freq", "Freq")))
             useRangeOf (freqKnob, *freq, 0.01);
-    if (s >= 0 && s < lorvel::numBands)
+    if (isBand (s))
     {
         if (const auto* q = processor.state.getParameter (idFor (s, "q", "")))
             useRangeOf (qKnob, *q, 0.01);
@@ -63,7 +63,7 @@ void LorvelEditor::syncControls()
 {
     syncing = true;
     const auto s = graph.selected;
-    const auto band = s >= 0 && s < lorvel::numBands;
+    const auto band = isBand (s);
 
     // The suppressor's knobs follow their parameters here (with the suppressor card's issue).
     if (band)

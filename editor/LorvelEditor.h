@@ -103,6 +103,9 @@ public:
     family::HoldTracker holdTracker;
 
 private:
+    /** Whether a selection is one of the six bands (not none, not a pass filter). */
+    static bool isBand (int sel) noexcept { return sel >= 0 && sel < lorvel::numBands; }
+
     /** Writes one value in the parameter's own units as a complete change gesture; no-op for an unknown ID. */
     void writeAsGesture (const juce::String& id, float value);
 
