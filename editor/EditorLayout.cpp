@@ -9,7 +9,6 @@ constexpr int meterWidth = 64;
 constexpr int ioStripHeight = 78;
 constexpr int graphInset = 10;         // the graph sits this far inside its frame
 constexpr int shortestLayout = 408;    // a shorter window is laid out as if it were this tall
-constexpr int narrowPanelBelow = 976;  // the suppressor's card takes two rows of knobs below this width
 constexpr int sculptHeight = 58;
 constexpr int sculptGap = 4;
 constexpr float frameCorner = 10.0f;
@@ -34,7 +33,7 @@ GraphRegion graphRegionFor (int width, int height, bool supShown)
     auto available = tall - 168;
     if (supShown)
     {
-        const auto panelHeight = width < narrowPanelBelow ? 226 : 134;
+        const auto panelHeight = width < wideCardFrom ? 226 : 134;
         available -= panelHeight;
         region.supPanel = { x, available + y, graphWidth, panelHeight };
         available -= sculptGap;

@@ -10,6 +10,9 @@ struct GraphRegion
     juce::Rectangle<int> frame, graph, sculpt, supPanel;
 };
 
+/** From this window width the suppressor's card has its knobs in one row (134 px high), below it in two (226 px). */
+inline constexpr int wideCardFrom = 976;
+
 GraphRegion graphRegionFor (int width, int height, bool supShown);
 
 /** The right edge of the content between the two meters. */

@@ -1,3 +1,4 @@
+#include "editor/EditorLayout.h"
 #include "editor/LorvelEditor.h"
 
 #include "processor/PluginProcessor.h"
@@ -13,7 +14,7 @@ constexpr int defaultWidth = 1000, defaultHeight = 578;
 
 // With the suppressor's card open the window grows to this height (less where the card is wider),
 // but to no more than this share of the display's height.
-constexpr int grownHeightNarrow = 760, grownHeightWide = 668, wideFrom = 976;
+constexpr int grownHeightNarrow = 760, grownHeightWide = 668;
 constexpr double grownShare = 0.88;
 
 const char* const liveHelp = "The resonance suppressor is switched off (it is what delays the sound); the EQ itself has no delay either way.";
@@ -139,7 +140,7 @@ void LorvelEditor::showSuppressor (bool shouldShow)
     supShown = shouldShow;
     if (supShown)
     {
-        const auto target = getWidth() < wideFrom ? grownHeightNarrow : grownHeightWide;
+        const auto target = getWidth() < wideCardFrom ? grownHeightNarrow : grownHeightWide;
         const auto area = primaryUserArea();
         const auto cap = area.has_value() ? (int) (grownShare * (double) area->getHeight()) : 100000;
         const auto grow = juce::jmin (cap, target) - getHeight();
