@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "dsp/SampleSanitiser.h"
+#include "editor/LorvelEditor.h"
 #include "family/SettingsFiles.h"
 #include "processor/Parameters.h"
 #include "processor/StateXml.h"
@@ -107,7 +108,7 @@ void LorvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
 juce::AudioProcessorEditor* LorvelProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new LorvelEditor (*this);
 }
 
 juce::AudioProcessorParameter* LorvelProcessor::getBypassParameter() const

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# End-to-end check of ov-eq-snapshot: every sheet in both themes becomes a PNG of twice its size,
-# and a bad argument is answered with the usage and exit code 2.
+# End-to-end check of ov-eq-snapshot: every sheet in both themes becomes a PNG (the widgets at twice
+# their size, the whole window at its own), and a bad argument is answered with the usage and exit code 2.
 snapshot=$1
 . "$(dirname "$0")/check_harness.sh" "$2"
 
@@ -11,9 +11,9 @@ png_size() {
 }
 
 HOME="$scratch" "$snapshot" pictures > written.txt || fail "snapshot failed"
-[ "$(wc -l < written.txt)" -eq 6 ] || fail "expected six files, got: $(cat written.txt)"
+[ "$(wc -l < written.txt)" -eq 10 ] || fail "expected ten files, got: $(cat written.txt)"
 
-for sheet in strip:1600x156 meters:400x720 widgets:840x660; do
+for sheet in strip:1600x156 meters:400x720 widgets:840x660 editor:1000x578 editor-large:1600x1000; do
     for theme in light dark; do
         file="pictures/${sheet%%:*}-$theme.png"
         size=$(png_size "$file" 2>/dev/null)
@@ -21,6 +21,7 @@ for sheet in strip:1600x156 meters:400x720 widgets:840x660; do
     done
 done
 cmp -s pictures/strip-light.png pictures/strip-dark.png && fail "light and dark strips are the same picture"
+cmp -s pictures/editor-light.png pictures/editor-dark.png && fail "light and dark windows are the same picture"
 
 "$snapshot" --bogus > usage.txt 2>&1
 rc=$?

@@ -6,9 +6,7 @@
 
 namespace
 {
-constexpr float pixelScale = 2.0f; // like a high-density display
-
-bool writePng (juce::Component& sheet, const juce::File& file)
+bool writePng (juce::Component& sheet, float pixelScale, const juce::File& file)
 {
     juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) sheet.getWidth() * pixelScale),
                        juce::roundToInt ((float) sheet.getHeight() * pixelScale), true);
@@ -30,7 +28,7 @@ int main (int argc, char* argv[])
     if (argc > 2 || (argc == 2 && juce::String (argv[1]).startsWith ("-")))
     {
         std::cout << "Usage: ov-eq-snapshot [FOLDER]\n"
-                     "Writes strip, meters and widgets in both themes as PNG files into FOLDER (default: the current folder).\n";
+                     "Writes strip, meters, widgets and the whole window in both themes as PNG files into FOLDER (default: the current folder).\n";
         return argc == 2 && juce::String (argv[1]) == "--help" ? 0 : 2;
     }
 
@@ -51,7 +49,7 @@ int main (int argc, char* argv[])
             processor.themeState().takeFrom (project);
             const auto component = sheet.make (processor, dark);
             const auto file = folder.getChildFile (sheet.name + (dark ? "-dark.png" : "-light.png"));
-            if (!writePng (*component, file))
+            if (!writePng (*component, sheet.pixelScale, file))
             {
                 std::cerr << "ov-eq-snapshot: cannot write " << file.getFullPathName() << "\n";
                 return 1;

@@ -187,6 +187,8 @@ const std::vector<Sheet>& sheets()
         {"strip", make<StripSheet>},
         {"meters", make<MeterSheet>},
         {"widgets", make<WidgetSheet>},
+        {"editor", [] (LorvelProcessor& p, bool) { return editorSheet (p, {1000, 578}, -1); }, 1.0f},
+        {"editor-large", [] (LorvelProcessor& p, bool) { return editorSheet (p, {1600, 1000}, 3); }, 1.0f},
     };
     return all;
 }

@@ -11,13 +11,19 @@
 namespace snapshot
 {
 /** One picture: a component tree built on a processor whose theme is already set, drawn in the light
-    or the dark theme. */
+    or the dark theme, at `pixelScale` image pixels per component pixel. */
 struct Sheet
 {
     juce::String name;
     std::function<std::unique_ptr<juce::Component> (LorvelProcessor&, bool dark)> make;
+    float pixelScale = 2.0f; // like a high-density display
 };
 
-/** The I/O strip, the two level meters and the small widgets, each with some audio run through the processor. */
+/** The I/O strip, the two level meters, the small widgets and the whole window at two sizes, each with
+    some audio run through the processor. */
 const std::vector<Sheet>& sheets();
+
+/** The plug-in's window at the given size after a few seconds of the demo signal through three bands
+    (one dynamic) and the suppressor, with both spectra shown and the given graph node selected (-1 none). */
+std::unique_ptr<juce::Component> editorSheet (LorvelProcessor& processor, juce::Point<int> size, int selectedNode);
 } // namespace snapshot

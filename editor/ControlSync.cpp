@@ -1,0 +1,192 @@
+#include "editor/EditorText.h"
+#include "editor/LorvelEditor.h"
+
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+constexpr double knobTolerance = 0.000001;
+constexpr float dimmedAlpha = 0.4f;
+
+void showChoice (SegmentedSwitch& control, int index)
+{
+    if (control.selected != index)
+    {
+        control.selected = index;
+        control.repaint();
+    }
+}
+
+void showToggle (juce::Button& toggle, bool on)
+{
+    toggle.setToggleState (on, juce::dontSendNotification);
+}
+} // namespace
+
+float LorvelEditor::rawValue (const juce::String& id, float fallback) const
+{
+    const auto* raw = processor.state.getRawParameterValue (id);
+    return raw != nullptr ? raw->load() : fallback;
+}
+
+void LorvelEditor::syncKnob (juce::Slider& knob, const juce::String& id)
+{
+    const auto* raw = processor.state.getRawParameterValue (id);
+    if (raw == nullptr || knob.isMouseButtonDown (true))
+        return; // a knob in the user's hand is not fought; it catches up after release
+    const auto value = (double) raw->load();
+    if (std::abs (knob.getValue() - value) > knobTolerance)
+        knob.setValue (value, juce::dontSendNotification);
+}
+
+void LorvelEditor::selectionChanged()
+{
+    updateVisibility();
+    const auto s = graph.selected;
+    if (s >= 0)
+        if (const auto* freq = processor.state.getParameter (idFor (s, "freq", "Freq")))
+            useRangeOf (freqKnob, *freq, 0.01);
+    if (isBand (s))
+    {
+        if (const auto* q = processor.state.getParameter (idFor (s, "q", "")))
+            useRangeOf (qKnob, *q, 0.01);
+        for (auto& k : dynKnobs)
+            if (const auto* p = processor.state.getParameter (dynId (s, k.id)))
+                useRangeOf (k.slider, *p, 0.1);
+    }
+    syncControls();
+    resized();
+    repaint();
+}
+
+void LorvelEditor::syncControls()
+{
+    syncing = true;
+    const auto s = graph.selected;
+    const auto band = isBand (s);
+
+    // The suppressor's knobs follow their parameters here (with the suppressor card's issue).
+    if (band)
+        for (auto& k : dynKnobs)
+            syncKnob (k.slider, dynId (s, k.id));
+
+    const auto relayout = [this]
+    {
+        syncing = false;
+        updateVisibility();
+        resized();
+        repaint();
+        syncing = true;
+    };
+    if (band)
+    {
+        const auto dynamic = rawValue (dynId (s, "dynOn"), 0.0f) > 0.5f;
+        showToggle (dynamicToggle, dynamic);
+        if (dynamic != dynShown)
+            relayout();
+    }
+    else if (dynShown)
+    {
+        relayout();
+    }
+
+    // The suppressor card's toggles, enabling and Threshold help follow here (with its issue).
+
+    showChoice (rangeSwitch, juce::jlimit (0, 3, juce::roundToInt (rawValue ("range", 0.0f))));
+    showChoice (spectrumSwitch, juce::jlimit (0, 2, juce::roundToInt (rawValue ("spectrum", 0.0f))));
+
+    if (s >= 0)
+    {
+        syncKnob (freqKnob, idFor (s, "freq", "Freq"));
+        showToggle (bandOnToggle, rawValue (idFor (s, "on", "On"), 0.0f) > 0.5f);
+    }
+    if (band)
+    {
+        syncKnob (gainKnob, idFor (s, "gain", ""));
+        syncKnob (qKnob, idFor (s, "q", ""));
+        const auto type = juce::jlimit (0, 3, juce::roundToInt (rawValue (idFor (s, "type", ""), 0.0f)));
+        showChoice (typeSwitch, type);
+        const auto notch = type == 3; // a notch has no gain
+        gainKnob.setEnabled (! notch);
+        gainKnob.setAlpha (notch ? dimmedAlpha : 1.0f);
+    }
+    else if (s >= lorvel::numBands)
+    {
+        showChoice (slopeSwitch, juce::jlimit (0, 7, juce::roundToInt (rawValue (idFor (s, "", "Slope"), 0.0f))));
+    }
+
+    syncing = false;
+}
+
+void LorvelEditor::updateFocus()
+{
+    struct Candidate
+    {
+        juce::Slider* knob;
+        int kind;
+        juce::String name;
+    };
+    std::vector<Candidate> order { { &freqKnob, 1, "Frequency" }, { &gainKnob, 2, "Gain" }, { &qKnob, 3, "Q" } };
+    for (auto& k : dynKnobs)
+        order.push_back ({ &k.slider, 4, k.label });
+    const juce::Slider* from = nullptr;
+    const juce::Slider* to = nullptr;
+    for (auto& k : supKnobs)
+    {
+        const juce::String label (k.label);
+        if (label == "From")
+            from = &k.slider;
+        if (label == "To")
+            to = &k.slider;
+        order.push_back ({ &k.slider, label == "From" || label == "To" ? 5 : 6, label });
+    }
+
+    const auto* held = holdTracker.held();
+    const auto qualifies = [held] (juce::Slider& knob)
+    { return held != nullptr ? (held == &knob || knob.isParentOf (held)) : knob.isMouseOverOrDragging (true); };
+
+    int kind = 0;
+    juce::String text;
+    float lo = 0.0f, hi = 0.0f;
+    for (auto& c : order)
+    {
+        if (! qualifies (*c.knob))
+            continue;
+        kind = c.kind;
+        text = c.name.toUpperCase() + "  " + c.knob->getTextFromValue (c.knob->getValue());
+        if (kind == 5 && from != nullptr && to != nullptr)
+            lo = (float) from->getValue(), hi = (float) to->getValue();
+        break;
+    }
+
+    if (kind != graph.focusKind || text != graph.focusText || lo != graph.focusFrom || hi != graph.focusTo)
+    {
+        graph.focusKind = kind;
+        graph.focusText = text;
+        graph.focusFrom = lo;
+        graph.focusTo = hi;
+        graph.repaint();
+    }
+}
+
+void LorvelEditor::timerCallback()
+{
+    const auto dark = processor.themeState().isDark();
+    if (dark != look.dark)
+    {
+        look.setDark (dark);
+        sendLookAndFeelChange();
+    }
+
+    syncControls();
+    updateFocus();
+
+    // A pass filter switched off (with the graph's HP or LP toggle) is no longer a selection.
+    if ((graph.selected == 6 || graph.selected == 7) && ! graph.isOn (graph.selected))
+        graph.select (-1);
+
+    graph.refresh();
+
+    if (dynShown)
+        bandPanel.repaint(); // "gain moved" follows the music
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** Where the graph, the sensitivity strip and the suppressor's card go in a window of the given size:
+    the graph sits 10 px inside the frame; with the suppressor shown, its card, a 4 px gap, the strip
+    and another 4 px gap take their height from the bottom of the graph. */
+struct GraphRegion
+{
+    juce::Rectangle<int> frame, graph, sculpt, supPanel;
+};
+
+/** From this window width the suppressor's card has its knobs in one row (134 px high), below it in two (226 px). */
+inline constexpr int wideCardFrom = 976;
+
+GraphRegion graphRegionFor (int width, int height, bool supShown);
+
+/** The right edge of the content between the two meters. */
+int contentRight (int width);

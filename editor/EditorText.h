@@ -1,0 +1,10 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** A gain read-out: a plus sign above 0.04 dB, one decimal, " dB" (3 reads "+3.0 dB"). */
+juce::String gainText (double db);
+
+/** Gives the slider the parameter's range and skew, so it turns like the host's control for the
+    same parameter and keeps its centre value, but snaps to the editor's own `step`. */
+void useRangeOf (juce::Slider& s, const juce::RangedAudioParameter& p, double step);

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "editor/FloatingPanel.h"
+#include "editor/HelpButton.h"
+#include "editor/LorvelSculpt.h"
+#include "editor/SegmentedSwitch.h"
+#include "editor/ThemeButton.h"
+#include "family/FamilyLookAndFeel.h"
+#include "family/HeaderSwitch.h"
+#include "family/HelpTooltipWindow.h"
+#include "family/HoldTracker.h"
+#include "family/IoStrip.h"
+#include "family/LevelMeter.h"
+#include "graph/LorvelGraph.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class LorvelProcessor;
+
+/** The plug-in's window: header row, level meters, I/O strip, the EQ graph with the sensitivity strip
+    below it, and the band and suppressor cards floating over the graph. It reaches the processor only
+    through its parameters, IoHost, the theme state and the values the audio side publishes.
+    Message thread only. */
+class LorvelEditor : public juce::AudioProcessorEditor,
+                     private juce::Timer
+{
+public:
+    explicit LorvelEditor (LorvelProcessor& p);
+    ~LorvelEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** The window size for a display's user area (none: no display), within the resize limits. */
+    static juce::Point<int> initialSize (std::optional<juce::Rectangle<int>> userArea);
+
+    static constexpr int minWidth = 720, minHeight = 520;
+    static constexpr int maxWidth = 2400, maxHeight = 1600;
+
+    /** Shows or hides the suppressor's card and sensitivity strip under the graph. */
+    void showSuppressor (bool shouldShow);
+
+    /** The parameter ID for a selection (-1 none, 0 to 5 bands, 6 high-pass, 7 low-pass): "b" + band
+        number + bandSuffix, "hp" or "lp" + passSuffix, or empty for no selection. */
+    juce::String idFor (int sel, const char* bandSuffix, const char* passSuffix) const;
+    /** "b" + band number + suffix for a band, else empty. */
+    juce::String dynId (int sel, const char* suffix) const;
+
+    void updateVisibility();
+    void selectionChanged();
+    void syncControls();
+
+    /** One 33 ms tick: theme, controls from their parameters, the graph's live lines. */
+    void timerCallback() override;
+
+    struct SupKnob
+    {
+        juce::Slider slider;
+        juce::String id;
+        const char* label = "";
+    };
+
+    struct DynKnob
+    {
+        juce::Slider slider;
+        const char* id = "";
+        const char* label = "";
+    };
+
+    // Members in their fixed order (construction order); the tests read them directly.
+    LorvelProcessor& processor;
+    family::DeltaControl deltaControl;
+    family::LiveControl liveControl;
+    family::IoStrip ioStrip;
+    family::LevelMeter inputMeter;
+    family::LevelMeter outputMeter;
+    FamilyLookAndFeel look;
+    family::HelpTooltipWindow helpWindow;
+    LorvelGraph graph;
+    FloatingPanel bandPanel;
+    FloatingPanel supPanel;
+    juce::ToggleButton suppressToggle { "Suppress" };
+    bool supShown = false;
+    int grownBy = 0;
+    LorvelSculpt sculpt;
+    juce::Slider freqKnob, gainKnob, qKnob;
+    juce::ToggleButton bandOnToggle { "On" };
+    SegmentedSwitch typeSwitch, slopeSwitch;
+    SegmentedSwitch rangeSwitch, spectrumSwitch;
+    ThemeButton themeButton;
+    HelpButton helpButton;
+    std::array<SupKnob, 8> supKnobs;
+    juce::ToggleButton supOnToggle { "On" }, listenToggle, sidechainToggle;
+    bool dynShown = false;
+    std::array<DynKnob, 4> dynKnobs;
+    juce::ToggleButton dynamicToggle { "Dynamic" };
+    juce::Rectangle<int> graphFrame;
+    bool syncing = false;
+    family::HoldTracker holdTracker;
+
+private:
+    /** Whether a selection is one of the six bands (not none, not a pass filter). */
+    static bool isBand (int sel) noexcept { return sel >= 0 && sel < lorvel::numBands; }
+
+    /** Writes one value in the parameter's own units as a complete change gesture; no-op for an unknown ID. */
+    void writeAsGesture (const juce::String& id, float value);
+
+    /** Knob writes on every value change (unless syncing) and gestures from its drag; `id` composes
+        the parameter ID for the selection at the time. */
+    void attachKnob (juce::Slider& knob, std::function<juce::String()> id);
+    /** Sets a knob to its parameter's raw value unless the mouse holds it or it already shows it. */
+    void syncKnob (juce::Slider& knob, const juce::String& id);
+    float rawValue (const juce::String& id, float fallback) const;
+
+    void configureBandCard();
+    void configureDynamicRow();
+    void configureHeaderSwitches();
+    void layoutHeader();
+    void layoutGraphRegion();
+    void layoutBandCard();
+    void paintMark (juce::Graphics& g, const FamilyPalette& p);
+    void paintBandCard (juce::Graphics& g);
+    void syncBandCard();
+    void updateFocus();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LorvelEditor)
+};

@@ -1,0 +1,143 @@
+#include "editor/EditorText.h"
+#include "editor/LorvelEditor.h"
+#include "processor/Parameters.h"
+#include "processor/PluginProcessor.h"
+#include "tests/support/GestureLog.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct EditorRig
+{
+    TempHome home;
+    LorvelProcessor processor;
+    std::unique_ptr<LorvelEditor> editor { static_cast<LorvelEditor*> (processor.createEditorIfNeeded()) };
+};
+} // namespace
+
+TEST (EditorHeader, SwitchPickWritesItsIndexAsOneGesture)
+{
+    struct Case
+    {
+        const char* id;
+        SegmentedSwitch LorvelEditor::*control;
+        int pick;
+    };
+    const Case cases[] = {
+        { "range", &LorvelEditor::rangeSwitch, 3 },
+        { "range", &LorvelEditor::rangeSwitch, 0 },
+        { "spectrum", &LorvelEditor::spectrumSwitch, 2 },
+        { "spectrum", &LorvelEditor::spectrumSwitch, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        EditorRig rig;
+        auto& control = (*rig.editor).*c.control;
+        GestureLog log ({ rig.processor.state.getParameter (c.id) });
+        control.userPicked (c.pick);
+
+        EXPECT_EQ (log.slots (GestureLog::begin), std::vector<int> { 0 }) << c.id << " pick " << c.pick;
+        EXPECT_EQ (log.slots (GestureLog::end), std::vector<int> { 0 }) << c.id << " pick " << c.pick;
+        EXPECT_EQ (log.slots (GestureLog::change), std::vector<int> { 0 }) << c.id << " pick " << c.pick;
+        ASSERT_FALSE (log.events.empty());
+        EXPECT_EQ (log.events.front().kind, GestureLog::begin) << "the write sits inside its gesture";
+        EXPECT_EQ (log.events.back().kind, GestureLog::end);
+        EXPECT_TRUE (log.balanced());
+        EXPECT_EQ (juce::roundToInt (rig.processor.state.getRawParameterValue (c.id)->load()), c.pick) << c.id;
+    }
+}
+
+TEST (EditorHeader, SwitchesFollowTheirParametersWithoutWritingBack)
+{
+    EditorRig rig;
+    auto& state = rig.processor.state;
+    lorvelparams::setInUnits (state, "range", 2.0f);
+    lorvelparams::setInUnits (state, "spectrum", 0.0f);
+    GestureLog log ({ state.getParameter ("range"), state.getParameter ("spectrum") });
+
+    rig.editor->timerCallback();
+    EXPECT_EQ (rig.editor->rangeSwitch.selected, 2);
+    EXPECT_EQ (rig.editor->spectrumSwitch.selected, 0);
+    EXPECT_TRUE (log.events.empty());
+}
+
+TEST (EditorTheme, ButtonFlipsThisWindowWithinOneTickAndTheNextWindowOpensInIt)
+{
+    EditorRig rig;
+    const auto wasDark = rig.editor->look.dark;
+    EXPECT_EQ (wasDark, rig.processor.themeState().isDark());
+
+    rig.editor->themeButton.onClick(); // what a click runs (triggerClick would need a message loop)
+    rig.editor->timerCallback();
+    EXPECT_NE (rig.editor->look.dark, wasDark);
+    EXPECT_EQ (&rig.editor->getLookAndFeel(), &rig.editor->look);
+
+    rig.editor.reset();
+    const std::unique_ptr<LorvelEditor> next { static_cast<LorvelEditor*> (rig.processor.createEditorIfNeeded()) };
+    EXPECT_NE (next->look.dark, wasDark);
+}
+
+TEST (EditorText, GainText)
+{
+    const std::pair<double, const char*> cases[] = {
+        { 0.5, "+0.5 dB" }, { 0.04, "0.0 dB" }, { 0.05, "+0.1 dB" }, { 3.0, "+3.0 dB" }, { -2.5, "-2.5 dB" }, { 0.0, "0.0 dB" }, { 24.0, "+24.0 dB" },
+    };
+    for (const auto& [db, text] : cases)
+        EXPECT_EQ (gainText (db), juce::String (text)) << db;
+}
+
+TEST (EditorText, UseRangeOfKeepsTheParametersCentreInTheMiddle)
+{
+    struct Case
+    {
+        juce::NormalisableRange<float> range;
+        float centre;
+    };
+    const Case cases[] = {
+        { [] { juce::NormalisableRange<float> r (20.0f, 20000.0f); r.setSkewForCentre (632.0f); return r; }(), 632.0f },
+        { juce::NormalisableRange<float> (0.1f, 10.0f, 0.0f, 0.3f, true), 5.05f }, // symmetric skew: the plain midpoint
+        { juce::NormalisableRange<float> (-24.0f, 24.0f), 0.0f },
+        { { 20.0f, 20000.0f, [] (float s, float e, float v) { return s * std::pow (e / s, v); }, [] (float s, float e, float v) { return std::log (v / s) / std::log (e / s); } },
+          std::sqrt (20.0f * 20000.0f) },
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioParameterFloat parameter ({ "p", 1 }, "p", c.range, c.range.start);
+        juce::Slider knob;
+        useRangeOf (knob, parameter, 0.01);
+        EXPECT_NEAR (knob.proportionOfLengthToValue (0.5), c.centre, 1.0e-4 * c.centre + 1.0e-3) << c.range.start << " to " << c.range.end;
+        EXPECT_DOUBLE_EQ (knob.getMinimum(), c.range.start);
+        EXPECT_DOUBLE_EQ (knob.getMaximum(), c.range.end);
+        EXPECT_DOUBLE_EQ (knob.getInterval(), 0.01);
+    }
+}
+
+TEST (EditorHelp, EveryControlShownHasAHelpText)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    e.showSuppressor (true);
+    lorvelparams::setInUnits (rig.processor.state, "b2dynOn", 1.0f);
+    e.graph.select (1); // the band card in its fullest form
+
+    std::vector<std::string> missing;
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& parent)
+    {
+        for (auto* c : parent.getChildren())
+        {
+            if (! c->isVisible())
+                continue;
+            auto* client = dynamic_cast<juce::TooltipClient*> (c);
+            const auto inner = dynamic_cast<juce::Slider*> (&parent) != nullptr; // a knob's own text box
+            if (client != nullptr && ! inner && client->getTooltip().isEmpty())
+                missing.push_back (typeid (*c).name() + std::string (" \"") + c->getName().toStdString() + "\" in " + typeid (parent).name());
+            visit (*c);
+        }
+    };
+    visit (e);
+    EXPECT_TRUE (missing.empty()) << ::testing::PrintToString (missing);
+    EXPECT_TRUE (e.sculpt.isVisible());
+    EXPECT_TRUE (e.dynKnobs[3].slider.isVisible());
+}
