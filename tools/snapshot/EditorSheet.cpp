@@ -38,6 +38,8 @@ std::unique_ptr<juce::Component> editorSheet (LorvelProcessor& processor, juce::
     editor->setSize (size.x, size.y);
     if (suppressorShown)
     {
+        // The sidechain mode, switched on after the audio and with no sidechain, puts up the status line.
+        lorvelparams::setInUnits (processor.state, "supKey", 1.0f);
         editor->suppressToggle.setToggleState (true, juce::dontSendNotification);
         editor->showSuppressor (true);
         editor->setSize (size.x, size.y); // the picture keeps its size; the card's growth is tested elsewhere
