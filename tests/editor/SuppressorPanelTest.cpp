@@ -281,3 +281,36 @@ TEST (SuppressorPanel, TypedTextKeepsOnlyTheNumberAndTheRangeLimitsIt)
     EXPECT_DOUBLE_EQ (threshold.getValueFromText ("-3 dB"), -3.0);
     EXPECT_DOUBLE_EQ (rig.knob ("Width").getValueFromText ("0.45 oct"), 0.45);
 }
+
+TEST (SuppressorPanel, HeldKnobIsShownInTheGraphsReadoutAndFromAndToMarkTheRange)
+{
+    struct Case
+    {
+        const char* label;
+        int kind;
+        const char* text;
+        bool range;
+    };
+    const Case cases[] = {
+        { "Depth", 6, "DEPTH  30 %", false },
+        { "Threshold", 6, "THRESHOLD  6.0 dB", false },
+        { "From", 5, "FROM  150 Hz", true },
+        { "To", 5, "TO  8.00 kHz", true },
+    };
+    for (const auto& c : cases)
+    {
+        SupRig rig (1000, 578);
+        auto& e = *rig.editor;
+        set (rig.processor, "supLow", 150.0f);
+        set (rig.processor, "supHigh", 8000.0f);
+        e.timerCallback();
+        auto& knob = rig.knob (c.label);
+        e.holdTracker.mouseDown (pixeltest::mouseAt (knob, { 10.0f, 10.0f }));
+        e.timerCallback();
+        EXPECT_EQ (e.graph.focusKind, c.kind) << c.label;
+        EXPECT_EQ (e.graph.focusText, juce::String (c.text)) << c.label;
+        EXPECT_EQ (e.graph.focusFrom, c.range ? 150.0f : 0.0f) << c.label;
+        EXPECT_EQ (e.graph.focusTo, c.range ? 8000.0f : 0.0f) << c.label;
+        e.holdTracker.mouseUp (pixeltest::mouseAt (knob, { 10.0f, 10.0f }));
+    }
+}
