@@ -8,12 +8,6 @@ namespace
 constexpr int firstPass = lorvel::numBands; // selection 6 is the high-pass, 7 the low-pass
 constexpr float captionKerning = 0.1f;
 
-/** Typed text with only the characters a number of this kind may have. */
-double typedValue (const juce::String& text, const char* allowed)
-{
-    return text.retainCharacters (allowed).getDoubleValue();
-}
-
 struct DynRow
 {
     const char* id;

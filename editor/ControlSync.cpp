@@ -65,7 +65,7 @@ void LorvelEditor::syncControls()
     const auto s = graph.selected;
     const auto band = isBand (s);
 
-    // The suppressor's knobs follow their parameters here (with the suppressor card's issue).
+    syncSuppressorPanel();
     if (band)
         for (auto& k : dynKnobs)
             syncKnob (k.slider, dynId (s, k.id));
@@ -89,8 +89,6 @@ void LorvelEditor::syncControls()
     {
         relayout();
     }
-
-    // The suppressor card's toggles, enabling and Threshold help follow here (with its issue).
 
     showChoice (rangeSwitch, juce::jlimit (0, 3, juce::roundToInt (rawValue ("range", 0.0f))));
     showChoice (spectrumSwitch, juce::jlimit (0, 2, juce::roundToInt (rawValue ("spectrum", 0.0f))));

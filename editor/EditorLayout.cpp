@@ -52,7 +52,7 @@ void LorvelEditor::resized()
     layoutGraphRegion();
 
     layoutBandCard();
-    // The suppressor card's contents follow its bounds (with the suppressor panel's issue).
+    layoutSuppressorPanel();
 
     bandPanel.toFront (false);
     supPanel.toFront (false);

@@ -7,6 +7,11 @@ juce::String gainText (double db)
     return (db > 0.04 ? "+" : "") + juce::String (db, 1) + " dB";
 }
 
+double typedValue (const juce::String& text, const char* allowed)
+{
+    return text.retainCharacters (allowed).getDoubleValue();
+}
+
 void useRangeOf (juce::Slider& s, const juce::RangedAudioParameter& p, double step)
 {
     const auto& r = p.getNormalisableRange();

@@ -57,6 +57,14 @@ public:
     /** One 33 ms tick: theme, controls from their parameters, the graph's live lines. */
     void timerCallback() override;
 
+    /** The knob index of each slot of the suppressor card: Threshold, Width, Depth, Mix, Attack, Release, From, To. */
+    static const std::array<int, 8> supOrder;
+    /** The heading over each pair of slots of the suppressor card. */
+    static const std::array<const char*, 4> groupNames;
+
+    /** The suppressor card's one-line sidechain status, or empty while the sidechain mode is off. */
+    juce::String supStatusText() const;
+
     struct SupKnob
     {
         juce::Slider slider;
@@ -94,7 +102,7 @@ public:
     ThemeButton themeButton;
     HelpButton helpButton;
     std::array<SupKnob, 8> supKnobs;
-    juce::ToggleButton supOnToggle { "On" }, listenToggle, sidechainToggle;
+    juce::ToggleButton supOnToggle { "On" }, listenToggle { "Listen to what is removed" }, sidechainToggle { "Make room for sidechain" };
     bool dynShown = false;
     std::array<DynKnob, 4> dynKnobs;
     juce::ToggleButton dynamicToggle { "Dynamic" };
@@ -124,7 +132,10 @@ private:
     void layoutBandCard();
     void paintMark (juce::Graphics& g, const FamilyPalette& p);
     void paintBandCard (juce::Graphics& g);
-    void syncBandCard();
+    void configureSuppressorPanel();
+    void layoutSuppressorPanel();
+    void paintSuppressorPanel (juce::Graphics& g);
+    void syncSuppressorPanel();
     void updateFocus();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LorvelEditor)

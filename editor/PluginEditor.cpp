@@ -67,14 +67,13 @@ LorvelEditor::LorvelEditor (LorvelProcessor& p)
 
     configureBandCard();
     configureHeaderSwitches();
-    // The suppressor card's controls are configured and added here (with the suppressor card's issue).
+    configureSuppressorPanel();
     configureDynamicRow();
 
     suppressToggle.setTooltip ("Show or hide the suppressor controls (the On switch inside turns it on): it finds the harsh, ringing resonances and takes them out, wherever they are.");
     suppressToggle.setClickingTogglesState (true);
     suppressToggle.onClick = [this] { showSuppressor (suppressToggle.getToggleState()); };
     addAndMakeVisible (suppressToggle);
-    // The suppressor card gets its paint callback here (with its issue); the band card's came with its controls.
 
     themeButton.setTooltip ("Switch light / dark");
     // The window follows at the next tick, as it does for a theme restored with a project.

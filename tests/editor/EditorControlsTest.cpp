@@ -1,5 +1,6 @@
 #include "editor/EditorText.h"
 #include "editor/LorvelEditor.h"
+#include "family/TooltipAudit.h"
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/GestureLog.h"
@@ -114,30 +115,56 @@ TEST (EditorText, UseRangeOfKeepsTheParametersCentreInTheMiddle)
     }
 }
 
-TEST (EditorHelp, EveryControlShownHasAHelpText)
+TEST (EditorHelp, EveryControlShownHasAHelpTextAndTheAuditListsEachOnce)
 {
     EditorRig rig;
     auto& e = *rig.editor;
+    e.setSize (900, 700); // the suppressor card in two rows
     e.showSuppressor (true);
     lorvelparams::setInUnits (rig.processor.state, "b2dynOn", 1.0f);
     e.graph.select (1); // the band card in its fullest form
+    ASSERT_TRUE (e.sculpt.isVisible());
+    ASSERT_TRUE (e.dynKnobs[3].slider.isVisible());
+    ASSERT_TRUE (e.supPanel.isVisible() && e.supKnobs[7].slider.isVisible());
 
+    // Every control a user can reach, in the audit's order. A knob's own text box shares the knob's
+    // help; one without any is part of the knob and not a control of its own.
+    std::vector<juce::Component*> controls;
     std::vector<std::string> missing;
     std::function<void (juce::Component&)> visit = [&] (juce::Component& parent)
     {
         for (auto* c : parent.getChildren())
         {
-            if (! c->isVisible())
+            if (! c->isVisible() || c->getWidth() < 4 || c->getHeight() < 4)
                 continue;
             auto* client = dynamic_cast<juce::TooltipClient*> (c);
-            const auto inner = dynamic_cast<juce::Slider*> (&parent) != nullptr; // a knob's own text box
-            if (client != nullptr && ! inner && client->getTooltip().isEmpty())
-                missing.push_back (typeid (*c).name() + std::string (" \"") + c->getName().toStdString() + "\" in " + typeid (parent).name());
+            const auto inner = dynamic_cast<juce::Slider*> (&parent) != nullptr;
+            if (client != nullptr && inner && client->getTooltip().isEmpty())
+                continue;
+            if (client != nullptr)
+            {
+                controls.push_back (c);
+                if (client->getTooltip().isEmpty())
+                    missing.push_back (family::runtimeTypeName (*c) + " \"" + c->getName().toStdString() + "\" in " + family::runtimeTypeName (parent));
+            }
             visit (*c);
         }
     };
     visit (e);
     EXPECT_TRUE (missing.empty()) << ::testing::PrintToString (missing);
-    EXPECT_TRUE (e.sculpt.isVisible());
-    EXPECT_TRUE (e.dynKnobs[3].slider.isVisible());
+
+    // What OV_TIPS prints: one line per control, each with its own help text.
+    const auto audit = juce::StringArray::fromLines (juce::String (family::tooltipAudit (e, 0)).trimEnd());
+    ASSERT_EQ ((size_t) audit.size(), controls.size()) << audit.joinIntoString ("\n");
+    for (size_t i = 0; i < controls.size(); ++i)
+    {
+        const auto tip = dynamic_cast<juce::TooltipClient*> (controls[i])->getTooltip();
+        EXPECT_TRUE (audit[(int) i].endsWith ("  " + tip)) << audit[(int) i];
+        EXPECT_TRUE (audit[(int) i].trimStart().startsWith (family::runtimeTypeName (*controls[i])));
+    }
+    EXPECT_FALSE (audit.joinIntoString ("\n").contains ("NO HELP TEXT"));
+    for (auto* toggle : { &e.supOnToggle, &e.listenToggle, &e.sidechainToggle })
+        EXPECT_EQ (std::count (controls.begin(), controls.end(), toggle), 1) << toggle->getName();
+    for (auto& k : e.supKnobs)
+        EXPECT_EQ (std::count (controls.begin(), controls.end(), &k.slider), 1) << k.id;
 }

@@ -1,7 +1,8 @@
 // Times the editor's 33 ms timer tick (theme check, control sync, read-out, the graph's live lines)
 // with three blocks of audio between ticks, as at 48 kHz, so the spectra and the reduction change
 // every tick; and the control sync alone, the editor's own share of the tick. The dynamic band 3 is
-// selected, the card's fullest form.
+// selected, the card's fullest form. The busiest tick adds three more dynamic bands (six in all) and
+// the suppressor's card with its sensitivity strip.
 #include "editor/LorvelEditor.h"
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
@@ -13,10 +14,15 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 528; // three blocks are one tick
 
-void setScene (LorvelProcessor& processor)
+void setScene (LorvelProcessor& processor, bool busiest)
 {
-    for (int band = 0; band < 3; ++band)
-        lorvelparams::setInUnits (processor.state, lorvelparams::bandId (band * 2, "on"), 1.0f);
+    for (int band = 0; band < lorvel::numBands; ++band)
+    {
+        if (busiest || band % 2 == 0)
+            lorvelparams::setInUnits (processor.state, lorvelparams::bandId (band, "on"), 1.0f);
+        if (busiest)
+            lorvelparams::setInUnits (processor.state, lorvelparams::bandId (band, "dynOn"), 1.0f);
+    }
     lorvelparams::setInUnits (processor.state, "b3dynOn", 1.0f);
     lorvelparams::setInUnits (processor.state, "supOn", 1.0f);
     lorvelparams::setInUnits (processor.state, "spectrum", 2.0f);
@@ -26,11 +32,13 @@ void setScene (LorvelProcessor& processor)
 /** A processor with audio running and an editor on it, the dynamic band selected. */
 struct Scene
 {
-    Scene()
+    explicit Scene (bool busiest = false)
     {
-        setScene (processor);
+        setScene (processor, busiest);
         processor.prepareToPlay (sampleRate, blockSize);
         editor.setSize (1000, 578);
+        if (busiest)
+            editor.showSuppressor (true);
         editor.graph.select (2);
         for (int i = 0; i < 20; ++i)
         {
@@ -60,7 +68,7 @@ struct Scene
 
 void editorTick (benchmark::State& state)
 {
-    Scene scene;
+    Scene scene (state.range (0) != 0);
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -79,6 +87,6 @@ void controlSync (benchmark::State& state)
 
 } // namespace
 
-BENCHMARK (editorTick)->Unit (benchmark::kMicrosecond);
+BENCHMARK (editorTick)->Arg (0)->Arg (1)->ArgName ("busiest")->Unit (benchmark::kMicrosecond);
 BENCHMARK (controlSync)->Unit (benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -189,6 +189,11 @@ const std::vector<Sheet>& sheets()
         {"widgets", make<WidgetSheet>},
         {"editor", [] (LorvelProcessor& p, bool) { return editorSheet (p, {1000, 578}, -1); }, 1.0f},
         {"editor-large", [] (LorvelProcessor& p, bool) { return editorSheet (p, {1600, 1000}, 3); }, 1.0f},
+        {"card-band", [] (LorvelProcessor& p, bool) { return editorSheet (p, {1000, 578}, 2); }, 1.0f},
+        {"card-dynamic", [] (LorvelProcessor& p, bool) { return editorSheet (p, {1000, 578}, 3); }, 1.0f},
+        {"card-highpass", [] (LorvelProcessor& p, bool) { return editorSheet (p, {1000, 578}, 6); }, 1.0f},
+        {"suppressor-narrow", [] (LorvelProcessor& p, bool) { return editorSheet (p, {900, 700}, -1, true); }, 1.0f},
+        {"suppressor-wide", [] (LorvelProcessor& p, bool) { return editorSheet (p, {1200, 760}, -1, true); }, 1.0f},
     };
     return all;
 }

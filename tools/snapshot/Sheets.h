@@ -19,11 +19,14 @@ struct Sheet
     float pixelScale = 2.0f; // like a high-density display
 };
 
-/** The I/O strip, the two level meters, the small widgets and the whole window at two sizes, each with
-    some audio run through the processor. */
+/** The I/O strip, the two level meters, the small widgets, the whole window at two sizes, with the band
+    card in each of its forms and with the suppressor's card in both layouts, each with some audio run
+    through the processor. */
 const std::vector<Sheet>& sheets();
 
 /** The plug-in's window at the given size after a few seconds of the demo signal through three bands
-    (one dynamic) and the suppressor, with both spectra shown and the given graph node selected (-1 none). */
-std::unique_ptr<juce::Component> editorSheet (LorvelProcessor& processor, juce::Point<int> size, int selectedNode);
+    (one dynamic), a high-pass and the suppressor, with both spectra shown, the given graph node selected
+    (-1 none) and, when asked, the suppressor's card open. */
+std::unique_ptr<juce::Component> editorSheet (LorvelProcessor& processor, juce::Point<int> size, int selectedNode,
+                                              bool suppressorShown = false);
 } // namespace snapshot
