@@ -1,23 +1,17 @@
 #!/usr/bin/env bash
-# Edits a band on the standalone application's graph with real X input under a virtual display and a
-# window manager, as a person would: a click-drag on empty space adds a band, a drag moves it, the
+# Edits a band on the standalone application's graph with real X input, as a person would (run it
+# through on_virtual_desktop.sh): a click-drag on empty space adds a band, a drag moves it, the
 # wheel narrows it and the right-click menu makes it a notch. Closing the window saves the state;
 # the check decodes the saved parameters. The last screenshot stays in the scratch folder (edited.png).
 standalone=$1
-if [ -z "${OV_IN_XVFB:-}" ]; then
-    OV_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1200x24" bash "$0" "$@"
-fi
 tools=$(cd "$(dirname "$0")" && pwd)
 . "$tools/check_harness.sh" "$2"
 
 editor_w=1000 editor_h=578
 
-# A desktop has a window manager; JUCE's pop-up menus rely on one being there.
-openbox --sm-disable > wm.log 2>&1 &
-wm=$!
 HOME="$scratch" "$standalone" > app.log 2>&1 &
 app=$!
-trap 'kill $app $wm 2>/dev/null; wait $app $wm 2>/dev/null' EXIT
+trap 'kill $app 2>/dev/null; wait $app 2>/dev/null' EXIT
 
 window=$(timeout 30 xdotool search --sync --onlyvisible --name "^OV EQ$" | head -1)
 [ -n "$window" ] || { fail "no window named OV EQ appeared"; finish; }
