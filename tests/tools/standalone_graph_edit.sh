@@ -2,7 +2,8 @@
 # Edits a band on the standalone application's graph with real X input, as a person would (run it
 # through on_virtual_desktop.sh): a click-drag on empty space adds a band, a drag moves it, the
 # wheel narrows it and the right-click menu makes it a notch. Closing the window saves the state;
-# the check decodes the saved parameters. The last screenshot stays in the scratch folder (edited.png).
+# the check decodes the saved parameters. The screenshots stay in the scratch folder: menu.png with
+# the menu open, edited.png and window.png at the end.
 standalone=$1
 tools=$(cd "$(dirname "$0")" && pwd)
 . "$tools/check_harness.sh" "$2"
@@ -49,7 +50,7 @@ drag 3000 8 600 5
 read -r -a node <<< "$(at 600 5)"
 xdotool mousemove "${node[@]}" sleep 0.2 click 4 sleep 0.2 click 4 sleep 0.3
 # Its menu, and "Notch", the fourth item.
-xdotool click 3 sleep 0.8
+xdotool click 3 sleep 1.5
 shot menu.png
 xdotool key Down key Down key Down key Down sleep 0.2 key Return sleep 0.5
 xdotool mousemove 1919 1199 sleep 0.5
@@ -63,15 +64,17 @@ kill -0 $app 2>/dev/null && fail "the application did not quit on its close butt
 
 settings=$(find "$scratch/.config" -name "*.settings" 2>/dev/null | head -1)
 [ -n "$settings" ] || { fail "no settings file saved"; finish; }
-python3 "$tools/saved_parameters.py" "$settings" b1on b1type b1freq b1gain b1q > params.txt \
+python3 "$tools/saved_parameters.py" "$settings" b1on b1type b1freq b1gain b1q b2on > params.txt \
     || { fail "could not read the saved state"; finish; }
 cat params.txt
-read -r on type freq gain q < <(cut -d= -f2 params.txt | tr '\n' ' ')
+read -r on type freq gain q second < <(cut -d= -f2 params.txt | tr '\n' ' ')
 within() { python3 -c "import sys; sys.exit(0 if $2 <= $1 <= $3 else 1)"; }
 within "$on" 0.5 1 || fail "band 1 is not on ($on)"
 within "$type" 3 3 || fail "band 1 type is $type, not Notch (3)"
 within "$freq" 580 620 || fail "band 1 frequency $freq, expected about 600 Hz"
 within "$gain" 4.8 5.2 || fail "band 1 gain $gain, expected about +5 dB"
-within "$q" 1.2 3 || fail "band 1 Q $q, expected the wheel to raise it from 1"
+# Each notch up multiplies Q by exp(1.5 x 50/256), JUCE's wheel step for an X button press.
+within "$q" 1.7 1.9 || fail "band 1 Q $q, expected about 1.8 after two notches up from 1"
+within "$second" 0 0 || fail "band 2 is on: the second drag added a band instead of moving the first"
 
 finish
