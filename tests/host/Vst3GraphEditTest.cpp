@@ -1,0 +1,119 @@
+// Drags a band on the hosted editor's graph with real X pointer input (xdotool) and checks what the
+// host saw through the VST3 interface: one change gesture per parameter the drag opened, and the
+// values the drag ended on. Needs an X display; ctest runs it under a virtual one.
+#include "Vst3Fixture.h"
+
+#include <cmath>
+#include <map>
+
+namespace
+{
+using ovtest::Vst3Host;
+
+/** Counts, on the host side, the begin and end gestures each hosted parameter reports. */
+struct GestureLog : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int index, bool starting) override
+    {
+        auto& counts = gestures[index];
+        (starting ? counts.first : counts.second)++;
+    }
+
+    std::map<int, std::pair<int, int>> gestures; // index: begins, ends
+};
+
+/** Where a band sits on the screen, from the editor's layout at its default size: the graph at
+    (98, 68), 196 px narrower and 168 px lower than the editor, its plot 34 px in from the left and
+    10 px down, 12 px short on the right and 22 px at the bottom; log frequency from 20 Hz over three
+    decades, gain over +-12 dB (the default range). */
+juce::Point<int> screenPointOf (const juce::Component& editor, double hz, double db)
+{
+    constexpr double range = 12.0;
+    const auto pw = editor.getWidth() - 196 - 46;
+    const auto ph = editor.getHeight() - 168 - 32;
+    const auto x = 98 + 34 + pw * std::log (hz / 20.0) / std::log (1000.0);
+    const auto y = 68 + 10 + ph / 2.0 - (ph / 2.0) * db / range;
+    return editor.getScreenPosition() + juce::Point<int> (juce::roundToInt (x), juce::roundToInt (y));
+}
+
+/** Runs one xdotool command while the host's message loop keeps the editor (and the X events it
+    reads through the host's run loop) going. */
+bool xdotool (const juce::StringArray& arguments)
+{
+    juce::StringArray command ("xdotool");
+    command.addArray (arguments);
+    juce::ChildProcess process;
+    if (! process.start (command))
+        return false;
+    while (process.isRunning())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    return process.getExitCode() == 0;
+}
+
+bool moveTo (juce::Point<int> p)
+{
+    return xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y) });
+}
+
+double plainValue (juce::AudioProcessorParameter& parameter)
+{
+    return parameter.getText (parameter.getValue(), 100).getDoubleValue();
+}
+
+TEST_F (Vst3Host, DragOnTheEditorsGraphReachesTheHostAsOneGesturePerParameter)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display";
+
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    auto* on = parameterNamed (*instance, "Band 1 On");
+    auto* frequency = parameterNamed (*instance, "Band 1 Frequency");
+    auto* gain = parameterNamed (*instance, "Band 1 Gain");
+    ASSERT_TRUE (on != nullptr && frequency != nullptr && gain != nullptr);
+    on->setValueNotifyingHost (1.0f);
+    const auto fromHz = plainValue (*frequency), fromDb = plainValue (*gain);
+
+    GestureLog log;
+    for (auto* parameter : instance->getParameters())
+        parameter->addListener (&log);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->setTopLeftPosition (40, 40);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    pumpMessages (1500); // the plug-in's view attaches and paints
+
+    constexpr double toHz = 1000.0, toDb = 6.0;
+    const auto from = screenPointOf (*editor, fromHz, fromDb);
+    const auto to = screenPointOf (*editor, toHz, toDb);
+    ASSERT_TRUE (moveTo (from));
+    ASSERT_TRUE (xdotool ({ "mousedown", "1" }));
+    for (int step = 1; step <= 8; ++step)
+        ASSERT_TRUE (moveTo (from + (to - from) * step / 8));
+    ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
+    pumpMessages (300);
+
+    EXPECT_NEAR (plainValue (*frequency), toHz, toHz * 0.02);
+    EXPECT_NEAR (plainValue (*gain), toDb, 0.15);
+
+    for (auto* moved : { frequency, gain })
+    {
+        const auto counts = log.gestures[moved->getParameterIndex()];
+        EXPECT_EQ (counts.first, 1) << moved->getName (100) << " begins";
+        EXPECT_EQ (counts.second, 1) << moved->getName (100) << " ends";
+    }
+    for (const auto& [index, counts] : log.gestures)
+    {
+        EXPECT_LE (counts.first, 1) << instance->getParameters()[index]->getName (100);
+        EXPECT_EQ (counts.first, counts.second) << instance->getParameters()[index]->getName (100);
+    }
+
+    editor.reset();
+    for (auto* parameter : instance->getParameters())
+        parameter->removeListener (&log);
+}
+} // namespace

@@ -1,0 +1,38 @@
+"""Prints ID=value for the named parameters of the plug-in state a standalone settings file holds.
+
+The file keeps the state as "filterState": JUCE's own base-64 form ("<size>.<characters>", six bits
+per character, least significant first) of a binary envelope (magic, length) around the state's XML.
+"""
+import struct
+import sys
+import xml.etree.ElementTree as ElementTree
+
+ALPHABET = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+XML_MAGIC = 0x21324356
+
+
+def juce_base64_decode(text):
+    size, characters = text.split(".", 1)
+    bits = 0
+    for position, character in enumerate(characters):
+        bits |= ALPHABET.index(character) << (6 * position)
+    return (bits & ((1 << (8 * int(size))) - 1)).to_bytes(int(size), "little")
+
+
+def state_xml(blob):
+    magic, length = struct.unpack_from("<II", blob)
+    if magic != XML_MAGIC:
+        raise ValueError("not an XML state blob")
+    return ElementTree.fromstring(blob[8:8 + length].rstrip(b"\0"))
+
+
+def main(settings_path, *ids):
+    settings = ElementTree.parse(settings_path).getroot()
+    encoded = next(v.get("val") for v in settings.iter("VALUE") if v.get("name") == "filterState")
+    values = {p.get("id"): p.get("value") for p in state_xml(juce_base64_decode(encoded)).iter("PARAM")}
+    for parameter_id in ids:
+        print(f"{parameter_id}={values[parameter_id]}")
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])
