@@ -1,7 +1,7 @@
 // Times the editor's 33 ms timer tick (theme check, control sync, read-out, the graph's live lines)
 // with three blocks of audio between ticks, as at 48 kHz, so the spectra and the reduction change
 // every tick; and the control sync alone, the editor's own share of the tick. The dynamic band 3 is
-// selected, the card's fullest form.
+// selected, the card's fullest form; editorTick/1 has all six bands on and dynamic.
 #include "editor/LorvelEditor.h"
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
@@ -13,11 +13,15 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 528; // three blocks are one tick
 
-void setScene (LorvelProcessor& processor)
+/** Bands 1, 3 and 5 on with band 3 dynamic, or all six on and dynamic. */
+void setScene (LorvelProcessor& processor, bool allDynamic)
 {
-    for (int band = 0; band < 3; ++band)
-        lorvelparams::setInUnits (processor.state, lorvelparams::bandId (band * 2, "on"), 1.0f);
-    lorvelparams::setInUnits (processor.state, "b3dynOn", 1.0f);
+    for (int band = 0; band < lorvel::numBands; ++band)
+    {
+        const auto on = allDynamic || band % 2 == 0;
+        lorvelparams::setInUnits (processor.state, lorvelparams::bandId (band, "on"), on ? 1.0f : 0.0f);
+        lorvelparams::setInUnits (processor.state, lorvelparams::bandId (band, "dynOn"), allDynamic || band == 2 ? 1.0f : 0.0f);
+    }
     lorvelparams::setInUnits (processor.state, "supOn", 1.0f);
     lorvelparams::setInUnits (processor.state, "spectrum", 2.0f);
     processor.handleUpdateNowIfNeeded();
@@ -26,9 +30,9 @@ void setScene (LorvelProcessor& processor)
 /** A processor with audio running and an editor on it, the dynamic band selected. */
 struct Scene
 {
-    Scene()
+    explicit Scene (bool allDynamic = false)
     {
-        setScene (processor);
+        setScene (processor, allDynamic);
         processor.prepareToPlay (sampleRate, blockSize);
         editor.setSize (1000, 578);
         editor.graph.select (2);
@@ -60,7 +64,7 @@ struct Scene
 
 void editorTick (benchmark::State& state)
 {
-    Scene scene;
+    Scene scene (state.range (0) != 0);
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -79,6 +83,6 @@ void controlSync (benchmark::State& state)
 
 } // namespace
 
-BENCHMARK (editorTick)->Unit (benchmark::kMicrosecond);
+BENCHMARK (editorTick)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (controlSync)->Unit (benchmark::kMicrosecond);
 BENCHMARK_MAIN();
