@@ -22,24 +22,13 @@ constexpr float withoutData = -150.0f; // below this a stored level is the no-da
 constexpr float reductionAttack = 0.5f;
 constexpr float reductionRelease = 0.09f;
 
-struct Span
-{
-    double lowHz, highHz;
-};
-
-Span spanOf (const PlotAxis& plot, int point) noexcept
-{
-    const auto x = PlotAxis::left + pointSpacing * (double) point;
-    return { plot.freqAt (x - spanBefore), plot.freqAt (x + spanAfter) };
-}
-
 /** Convolution with a symmetric kernel, indices clamped at the ends. */
 template <size_t N>
-std::vector<float> smoothed (const std::vector<float>& v, const std::array<float, N>& kernel, float sum)
+void smooth (const std::vector<float>& v, std::vector<float>& out, const std::array<float, N>& kernel, float sum)
 {
     const auto n = (int) v.size();
     const auto half = (int) N / 2;
-    std::vector<float> out (v.size());
+    out.resize (v.size());
     for (int i = 0; i < n; ++i)
     {
         auto acc = 0.0f;
@@ -47,27 +36,6 @@ std::vector<float> smoothed (const std::vector<float>& v, const std::array<float
             acc += kernel[(size_t) t] * v[(size_t) juce::jlimit (0, n - 1, i + t - half)];
         out[(size_t) i] = acc / sum;
     }
-    return out;
-}
-
-double spanLevel (const std::vector<float>& levels, double lowBin, double highBin)
-{
-    const auto n = (int) levels.size();
-    if (highBin - lowBin < 1.0)
-    {
-        const auto r = (lowBin + highBin) / 2.0;
-        const auto j = juce::jlimit (0, n - 2, (int) r);
-        return levels[(size_t) j] + (r - j) * (levels[(size_t) j + 1] - levels[(size_t) j]);
-    }
-
-    const auto first = std::max ((int) lowBin, 0);
-    const auto last = std::min ((int) highBin, n - 1);
-    if (first > last)
-        return emptySpanDb;
-    auto power = 0.0;
-    for (int j = first; j <= last; ++j)
-        power += std::pow (10.0, levels[(size_t) j] / 10.0);
-    return 10.0 * std::log10 (power / (last - first + 1) + powerFloor);
 }
 
 /** Uniform Catmull-Rom through the bins around `position`, indices clamped. */
@@ -99,21 +67,72 @@ int pointCount (const PlotAxis& plot) noexcept
     return std::max (1, (int) plot.width / 2);
 }
 
-std::vector<float> spectrumTargets (const std::vector<float>& levels, const PlotAxis& plot, double binHz, int points)
+void Targets::layOut (const PlotAxis& plot, int points)
 {
-    std::vector<float> v ((size_t) points, noData);
-    if (levels.size() < 2)
-        return v;
+    if (plot.width == laidOutWidth && lowHz.size() == (size_t) points)
+        return;
 
-    for (int i = 0; i < points; ++i)
+    laidOutWidth = plot.width;
+    lowHz.resize ((size_t) points);
+    highHz.resize ((size_t) points);
+    tiltDb.resize ((size_t) points);
+    for (size_t i = 0; i < (size_t) points; ++i)
     {
-        const auto span = spanOf (plot, i);
-        const auto level = spanLevel (levels, span.lowHz / binHz, span.highHz / binHz);
-        const auto tilt = tiltDbPerOctave * std::log2 ((span.lowHz + span.highHz) / 2.0 / tiltPivotHz);
-        v[(size_t) i] = (float) (level + tilt);
+        const auto x = PlotAxis::left + pointSpacing * (double) i;
+        lowHz[i] = plot.freqAt (x - spanBefore);
+        highHz[i] = plot.freqAt (x + spanAfter);
+        tiltDb[i] = tiltDbPerOctave * std::log2 ((lowHz[i] + highHz[i]) / 2.0 / tiltPivotHz);
     }
+}
+
+void Targets::convertToPowers (const std::vector<float>& levels, int lastBin)
+{
+    // 10^(L / 10) as one exp per bin.
+    constexpr auto powerPerDb = 0.1 * 2.302585092994045684; // ln 10 / 10
+    powers.resize ((size_t) lastBin + 1);
+    for (size_t k = 0; k <= (size_t) lastBin; ++k)
+        powers[k] = std::exp (powerPerDb * levels[k]);
+}
+
+double Targets::spanLevel (const std::vector<float>& levels, double lowBin, double highBin) const
+{
+    const auto n = (int) levels.size();
+    if (highBin - lowBin < 1.0)
+    {
+        const auto r = (lowBin + highBin) / 2.0;
+        const auto j = juce::jlimit (0, n - 2, (int) r);
+        return levels[(size_t) j] + (r - j) * (levels[(size_t) j + 1] - levels[(size_t) j]);
+    }
+
+    const auto first = std::max ((int) lowBin, 0);
+    const auto last = std::min ((int) highBin, n - 1);
+    if (first > last)
+        return emptySpanDb;
+    // Spans only overlap their neighbours, so summing each one costs about two additions per bin,
+    // and unlike running sums it loses nothing when a quiet span sits above loud bins.
+    auto power = 0.0;
+    for (int j = first; j <= last; ++j)
+        power += powers[(size_t) j];
+    return 10.0 * std::log10 (power / (last - first + 1) + powerFloor);
+}
+
+const std::vector<float>& Targets::spectrum (const std::vector<float>& levels, const PlotAxis& plot, double binHz, int points)
+{
+    if (levels.size() < 2 || points < 1)
+    {
+        result.assign ((size_t) std::max (points, 0), noData);
+        return result;
+    }
+
+    layOut (plot, points);
+    raw.resize ((size_t) points);
+    // Spans rise with the point, so the last one reaches the highest bin any span needs.
+    convertToPowers (levels, std::clamp ((int) (highHz.back() / binHz), 0, (int) levels.size() - 1));
+    for (size_t i = 0; i < (size_t) points; ++i)
+        raw[i] = (float) (spanLevel (levels, lowHz[i] / binHz, highHz[i] / binHz) + tiltDb[i]);
     static constexpr std::array<float, 11> triangle { 1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1 };
-    return smoothed (v, triangle, 36.0f);
+    smooth (raw, result, triangle, 36.0f);
+    return result;
 }
 
 void followSpectrum (std::vector<float>& line, const std::vector<float>& targets)
@@ -129,19 +148,22 @@ void followSpectrum (std::vector<float>& line, const std::vector<float>& targets
     }
 }
 
-std::vector<float> reductionTargets (const std::vector<float>& gainsDb, const PlotAxis& plot, double binHz, int points)
+const std::vector<float>& Targets::reduction (const std::vector<float>& gainsDb, const PlotAxis& plot, double binHz, int points)
 {
-    std::vector<float> v ((size_t) points, 0.0f);
     if (gainsDb.empty())
-        return v;
-
-    for (int i = 0; i < points; ++i)
     {
-        const auto span = spanOf (plot, i);
-        v[(size_t) i] = (float) std::min (deepestSample (gainsDb, span.lowHz / binHz, span.highHz / binHz), 0.0);
+        result.assign ((size_t) points, 0.0f);
+        return result;
     }
+
+    layOut (plot, points);
+    raw.resize ((size_t) points);
+    for (size_t i = 0; i < (size_t) points; ++i)
+        raw[i] = (float) std::min (deepestSample (gainsDb, lowHz[i] / binHz, highHz[i] / binHz), 0.0);
     static constexpr std::array<float, 5> binomial { 1, 4, 6, 4, 1 };
-    return smoothed (smoothed (v, binomial, 16.0f), binomial, 16.0f);
+    smooth (raw, once, binomial, 16.0f);
+    smooth (once, result, binomial, 16.0f);
+    return result;
 }
 
 void followReduction (std::vector<float>& line, const std::vector<float>& targets)

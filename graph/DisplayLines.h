@@ -4,7 +4,7 @@
 
 #include <vector>
 
-/** The graph's live lines as pure functions of the raw data: one value per display point (one point
+/** The graph's live lines from the raw data: one value per display point (one point
     per 2 px of plot width, point i at x = left + 2 i), first a target from this frame's data, then
     the stored line eased towards it. */
 namespace displaylines
@@ -15,17 +15,35 @@ inline constexpr float noData = -200.0f; // a spectrum line that has not taken a
 /** Number of display points across the plot (at least one). */
 int pointCount (const PlotAxis& plot) noexcept;
 
-/** Spectrum levels (dB) per point from analyser levels, bin k at k * binHz: interpolated where a
-    point spans less than a bin, power-averaged where it spans several, tilted by 4.5 dB per octave
-    about 1 kHz and smoothed across 11 points. */
-std::vector<float> spectrumTargets (const std::vector<float>& levels, const PlotAxis& plot, double binHz, int points);
-
 /** Fast rise, slow fall; a line without data takes the targets as they are. */
 void followSpectrum (std::vector<float>& line, const std::vector<float>& targets);
 
-/** Suppressor reduction (dB, at most 0) per point from its per-bin gains, bin k at k * binHz: the
-    deepest of a few Catmull-Rom samples across the point's span, smoothed twice across 5 points. */
-std::vector<float> reductionTargets (const std::vector<float>& gainsDb, const PlotAxis& plot, double binHz, int points);
+/** Works out each frame's target lines. A point's span and tilt depend only on the plot's width, so
+    they are kept until that changes, and the buffers are reused from frame to frame: a returned line
+    holds until the next call. */
+class Targets
+{
+public:
+    /** Spectrum levels (dB) per point from analyser levels, bin k at k * binHz: interpolated where a
+        point spans less than a bin, power-averaged where it spans several, tilted by 4.5 dB per
+        octave about 1 kHz and smoothed across 11 points. */
+    const std::vector<float>& spectrum (const std::vector<float>& levels, const PlotAxis& plot, double binHz, int points);
+
+    /** Suppressor reduction (dB, at most 0) per point from its per-bin gains, bin k at k * binHz: the
+        deepest of a few Catmull-Rom samples across the point's span, smoothed twice across 5 points. */
+    const std::vector<float>& reduction (const std::vector<float>& gainsDb, const PlotAxis& plot, double binHz, int points);
+
+private:
+    void layOut (const PlotAxis& plot, int points);
+    /** Each bin's power once per frame, however many spans share the bin. */
+    void convertToPowers (const std::vector<float>& levels, int lastBin);
+    double spanLevel (const std::vector<float>& levels, double lowBin, double highBin) const;
+
+    float laidOutWidth = -1.0f;
+    std::vector<double> lowHz, highHz, tiltDb; // per point
+    std::vector<double> powers;                // per bin, up to the last one a span reaches
+    std::vector<float> raw, once, result;
+};
 
 /** Follows a deeper cut fast and a release slowly. */
 void followReduction (std::vector<float>& line, const std::vector<float>& targets);

@@ -29,7 +29,7 @@ void LorvelGraph::refreshSpectrum()
     const auto update = [&] (bool output, std::vector<float>& raw, std::vector<float>& line)
     {
         processor.getSpectrum (output, raw);
-        displaylines::followSpectrum (line, displaylines::spectrumTargets (raw, plot, binHz, points));
+        displaylines::followSpectrum (line, lineTargets.spectrum (raw, plot, binHz, points));
     };
 
     if (mode > spectrumOff)
@@ -63,7 +63,7 @@ void LorvelGraph::refresh()
             reductionRaw[k] = active ? suppressor.reductionDbAt ((int) k) : 0.0f;
 
         const auto binHz = processor.chainSampleRate.load (std::memory_order_relaxed) / LorvelProcessor::Suppressor::frameSize;
-        displaylines::followReduction (reduction, displaylines::reductionTargets (reductionRaw, axis(), binHz, lineCount));
+        displaylines::followReduction (reduction, lineTargets.reduction (reductionRaw, axis(), binHz, lineCount));
     }
 
     if (needsRepaint())

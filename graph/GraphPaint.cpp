@@ -69,7 +69,9 @@ void LorvelGraph::paintGrid (juce::Graphics& g, const PlotAxis& plot, const Fami
         gridRange = plot.range;
         gridBounds = bounds;
         gridDark = dark;
-        gridImage = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
+        // On an opaque ground the grid needs no alpha, and an RGB image is copied rather than blended.
+        const auto format = palette.surface.isOpaque() ? juce::Image::RGB : juce::Image::ARGB;
+        gridImage = juce::Image (format, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
                                  juce::jmax (1, juce::roundToInt ((float) getHeight() * scale)), true);
         juce::Graphics imageGraphics (gridImage);
         imageGraphics.addTransform (juce::AffineTransform::scale (scale));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Settings.h"
+#include "graph/DisplayLines.h"
 #include "graph/PlotAxis.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -150,6 +151,7 @@ public:
     bool showReduction = false;
     std::vector<float> inputLine, outputLine;
     int lineCount = 0;
+    displaylines::Targets lineTargets;
 
 private:
     static constexpr int highPassNode = 6;

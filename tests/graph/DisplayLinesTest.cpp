@@ -136,7 +136,7 @@ TEST (DisplayLines, SpectrumTargetsFollowTheFormulas)
     {
         const auto levels = randomLevels (4096, seed, -110.0f, -10.0f);
         const auto expected = expectedSpectrum (levels);
-        const auto actual = displaylines::spectrumTargets (levels, plot, spectrumBinHz, points);
+        const auto actual = displaylines::Targets().spectrum (levels, plot, spectrumBinHz, points);
         ASSERT_EQ (actual.size(), (size_t) points);
         for (int i = 0; i < points; ++i)
             ASSERT_NEAR (actual[(size_t) i], expected[(size_t) i], 2.0e-3) << "seed " << seed << " point " << i;
@@ -146,7 +146,7 @@ TEST (DisplayLines, SpectrumTargetsFollowTheFormulas)
 TEST (DisplayLines, SpectrumInterpolatesNarrowPointsAndAveragesPowerOverWideOnes)
 {
     // A flat spectrum comes out as the tilt alone: the smoothing keeps a straight line straight.
-    const auto flat = displaylines::spectrumTargets (std::vector<float> (4096, -60.0f), plot, spectrumBinHz, points);
+    const auto flat = displaylines::Targets().spectrum (std::vector<float> (4096, -60.0f), plot, spectrumBinHz, points);
     for (const auto i : { 20, 100, 200, 300, 370 })
         EXPECT_NEAR (flat[(size_t) i], -60.0 + tiltDb (i), 1.0e-3) << i;
 
@@ -155,7 +155,7 @@ TEST (DisplayLines, SpectrumInterpolatesNarrowPointsAndAveragesPowerOverWideOnes
     std::vector<float> alternating (4096);
     for (size_t k = 0; k < alternating.size(); ++k)
         alternating[k] = k % 2 == 0 ? -20.0f : -80.0f;
-    const auto levels = displaylines::spectrumTargets (alternating, plot, spectrumBinHz, points);
+    const auto levels = displaylines::Targets().spectrum (alternating, plot, spectrumBinHz, points);
     const auto wide = firstPointSpanning (40.0, spectrumBinHz);
     ASSERT_LT (wide, points - 10);
     for (int i = wide + 5; i < points - 5; i += 7)
@@ -193,7 +193,7 @@ TEST (DisplayLines, ReductionTargetsFollowTheFormulas)
     {
         const auto gains = randomLevels (2049, seed, -18.0f, 2.0f);
         const auto expected = expectedReduction (gains);
-        const auto actual = displaylines::reductionTargets (gains, plot, reductionBinHz, points);
+        const auto actual = displaylines::Targets().reduction (gains, plot, reductionBinHz, points);
         ASSERT_EQ (actual.size(), (size_t) points);
         for (int i = 0; i < points; ++i)
             ASSERT_NEAR (actual[(size_t) i], expected[(size_t) i], 1.0e-4) << "seed " << seed << " point " << i;
@@ -202,12 +202,34 @@ TEST (DisplayLines, ReductionTargetsFollowTheFormulas)
 
 TEST (DisplayLines, ReductionOfAFlatCutIsThatCutAndNeverABoost)
 {
-    const auto flat = displaylines::reductionTargets (std::vector<float> (2049, -5.0f), plot, reductionBinHz, points);
-    const auto boost = displaylines::reductionTargets (std::vector<float> (2049, 3.0f), plot, reductionBinHz, points);
+    const auto flat = displaylines::Targets().reduction (std::vector<float> (2049, -5.0f), plot, reductionBinHz, points);
+    const auto boost = displaylines::Targets().reduction (std::vector<float> (2049, 3.0f), plot, reductionBinHz, points);
     for (const auto i : { 0, 150, points - 1 })
     {
         EXPECT_NEAR (flat[(size_t) i], -5.0f, 1.0e-5) << i;
         EXPECT_EQ (boost[(size_t) i], 0.0f) << i;
+    }
+}
+
+TEST (DisplayLines, KeptTargetsFollowAChangeOfWidthOrSampleRate)
+{
+    // The graph keeps one Targets for good, while the window is resized and the sample rate changes.
+    const auto levels = randomLevels (4096, 6u, -110.0f, -10.0f);
+    const auto gains = randomLevels (2049, 7u, -18.0f, 2.0f);
+    displaylines::Targets kept;
+    struct Frame
+    {
+        int width;
+        double sampleRate;
+    };
+    for (const auto& f : { Frame { 816, 48000.0 }, { 1416, 48000.0 }, { 1416, 96000.0 }, { 60, 44100.0 }, { 816, 48000.0 } })
+    {
+        const auto p = PlotAxis::forSize (f.width, 434, 12.0f);
+        const auto n = displaylines::pointCount (p);
+        const auto spectrum = kept.spectrum (levels, p, f.sampleRate / 8192.0, n);
+        EXPECT_EQ (spectrum, displaylines::Targets().spectrum (levels, p, f.sampleRate / 8192.0, n)) << f.width << " px at " << f.sampleRate;
+        const auto reduction = kept.reduction (gains, p, f.sampleRate / 4096.0, n);
+        EXPECT_EQ (reduction, displaylines::Targets().reduction (gains, p, f.sampleRate / 4096.0, n)) << f.width << " px at " << f.sampleRate;
     }
 }
 

@@ -18,9 +18,9 @@ float frequencyAtColumnCentre (int column)
     return (float) PlotAxis::forSize (816, 434, 12.0f).freqAt (column + 0.5);
 }
 
-juce::Image paintAtScale (LorvelGraph& graph, float scale)
+juce::Image paintAtScale (LorvelGraph& graph, float scale, juce::Image::PixelFormat format = juce::Image::ARGB)
 {
-    juce::Image image (juce::Image::ARGB, juce::roundToInt (graph.getWidth() * scale), juce::roundToInt (graph.getHeight() * scale), true);
+    juce::Image image (format, juce::roundToInt (graph.getWidth() * scale), juce::roundToInt (graph.getHeight() * scale), true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
     graph.paintEntireComponent (g, true);
@@ -141,6 +141,33 @@ TEST_P (ThemedGraph, GridIsRedrawnOnlyForScaleRangeSizeOrTheme)
         EXPECT_EQ (r.graph.gridRebuilds() - before, step.redraws ? 1 : 0) << step.what;
         EXPECT_EQ (r.graph.gridImage.getWidth(), juce::roundToInt (r.graph.getWidth() * step.scale)) << step.what;
     }
+}
+
+TEST_P (ThemedGraph, OpaqueGridGivesThePixelsOfABlendedOne)
+{
+    // The grid is kept without alpha so that it is copied, not blended: painted from an alpha copy
+    // of the same grid, the frame must not change by a single pixel, at any scale, into either kind
+    // of target (the window's RGB one and an ARGB image).
+    r.set ("spectrum", 2.0f);
+    r.set ("supOn", 1.0f);
+    r.graph.select (2);
+    r.graph.refresh();
+    for (const auto scale : { 1.0f, 1.5f, 2.0f })
+        for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+        {
+            const auto copied = paintAtScale (r.graph, scale, format);
+            const auto opaqueGrid = r.graph.gridImage;
+            ASSERT_EQ (opaqueGrid.getFormat(), juce::Image::RGB);
+            r.graph.gridImage = opaqueGrid.convertedToFormat (juce::Image::ARGB);
+            const auto blended = paintAtScale (r.graph, scale, format);
+            r.graph.gridImage = opaqueGrid;
+
+            int differing = 0;
+            for (int y = 0; y < copied.getHeight(); ++y)
+                for (int x = 0; x < copied.getWidth(); ++x)
+                    differing += copied.getPixelAt (x, y) != blended.getPixelAt (x, y) ? 1 : 0;
+            EXPECT_EQ (differing, 0) << "scale " << scale << (format == juce::Image::RGB ? " into RGB" : " into ARGB");
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P (Themes, ThemedGraph, ::testing::Bool(), [] (const ::testing::TestParamInfo<bool>& theme)

@@ -67,10 +67,16 @@ struct Scene
     LorvelGraph graph { processor };
 };
 
+/** The target image: ARGB, or RGB as the window's own image is on Linux and Windows. */
+juce::Image targetFor (const benchmark::State& state, const LorvelGraph& graph)
+{
+    return juce::Image (state.range (2) != 0 ? juce::Image::RGB : juce::Image::ARGB, graph.getWidth(), graph.getHeight(), true, juce::SoftwareImageType());
+}
+
 void repaint (benchmark::State& state)
 {
     Scene scene ((int) state.range (0), (int) state.range (1));
-    juce::Image image (juce::Image::ARGB, scene.graph.getWidth(), scene.graph.getHeight(), true, juce::SoftwareImageType());
+    auto image = targetFor (state, scene.graph);
     for (auto _ : state)
     {
         juce::Graphics g (image);
@@ -83,7 +89,7 @@ void repaint (benchmark::State& state)
 void repaintWithMovingCurve (benchmark::State& state)
 {
     Scene scene ((int) state.range (0), (int) state.range (1));
-    juce::Image image (juce::Image::ARGB, scene.graph.getWidth(), scene.graph.getHeight(), true, juce::SoftwareImageType());
+    auto image = targetFor (state, scene.graph);
     for (auto _ : state)
     {
         scene.graph.curveKey = 0;
@@ -100,9 +106,9 @@ void refreshTick (benchmark::State& state)
 }
 } // namespace
 
-// Graph sizes inside the 1000 x 578 and 1600 x 1000 windows.
-BENCHMARK (repaint)->Args ({ 804, 410 })->Args ({ 1404, 832 })->Unit (benchmark::kMillisecond);
-BENCHMARK (repaintWithMovingCurve)->Args ({ 804, 410 })->Args ({ 1404, 832 })->Unit (benchmark::kMillisecond);
+// Graph sizes inside the 1000 x 578 and 1600 x 1000 windows, into an ARGB and an RGB image.
+BENCHMARK (repaint)->Args ({ 804, 410, 0 })->Args ({ 1404, 832, 0 })->Args ({ 804, 410, 1 })->Args ({ 1404, 832, 1 })->Unit (benchmark::kMillisecond);
+BENCHMARK (repaintWithMovingCurve)->Args ({ 804, 410, 0 })->Args ({ 1404, 832, 0 })->Unit (benchmark::kMillisecond);
 BENCHMARK (refreshTick)->Args ({ 804, 410 })->Args ({ 1404, 832 })->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
