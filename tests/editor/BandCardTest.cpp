@@ -1,7 +1,10 @@
 #include "editor/LorvelEditor.h"
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
+#include "tests/support/GestureLog.h"
+#include "tests/support/KnobDrag.h"
 #include "tests/support/PixelTools.h"
+#include "tests/support/SetParameter.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +27,23 @@ struct CardRig
     }
 
     float raw (const char* id) const { return processor.state.getRawParameterValue (id)->load(); }
+
+    /** The card's knob by its parameter suffix: "freq", "gain", "q" or a dynamic one ("dynRange"...). */
+    juce::Slider& knob (const juce::String& suffix)
+    {
+        auto& e = *editor;
+        for (auto& k : e.dynKnobs)
+            if (suffix == k.id)
+                return k.slider;
+        return suffix == "gain" ? e.gainKnob : suffix == "q" ? e.qKnob : e.freqKnob;
+    }
+
+    /** Every parameter the plug-in has, so that a log over them hears any write at all. */
+    std::vector<juce::AudioProcessorParameter*> allParameters()
+    {
+        const auto& list = processor.getParameters();
+        return { list.begin(), list.end() };
+    }
 
     TempHome home;
     LorvelProcessor processor;
@@ -112,19 +132,59 @@ TEST (BandCard, DynamicRowSitsBelowTheKnobRow)
         EXPECT_EQ (describe (e.dynKnobs[k].slider.getBounds()), describe ({ xs[k], 106, 122, 40 })) << k;
 }
 
-TEST (BandCard, KnobsEditTheSelectedPointsParameters)
+TEST (BandCard, KnobDragWritesOnlyItsParameterInsideOneGesture)
 {
-    CardRig rig (2);
-    auto& e = *rig.editor;
-    e.freqKnob.setValue (1500.0, juce::sendNotificationSync); // as a drag does
-    e.gainKnob.setValue (-4.5, juce::sendNotificationSync);
-    e.qKnob.setValue (2.5, juce::sendNotificationSync);
-    EXPECT_NEAR (rig.raw ("b3freq"), 1500.0f, 0.5f);
-    EXPECT_NEAR (rig.raw ("b3gain"), -4.5f, 0.01f);
-    EXPECT_NEAR (rig.raw ("b3q"), 2.5f, 0.01f);
-    EXPECT_NEAR (rig.raw ("b2freq"), 250.0f, 0.01f) << "only band 3 moves";
+    struct Case
+    {
+        int node;
+        bool dynamic;
+        const char *knob, *id;
+    };
+    const Case cases[] = {
+        { 2, false, "freq", "b3freq" },          { 2, false, "gain", "b3gain" },           { 2, false, "q", "b3q" },
+        { 6, false, "freq", "hpFreq" },          { 4, true, "dynRange", "b5dynRange" },    { 4, true, "dynThresh", "b5dynThresh" },
+        { 4, true, "dynAttack", "b5dynAttack" }, { 4, true, "dynRelease", "b5dynRelease" },
+    };
+    for (const auto& c : cases)
+    {
+        CardRig rig (-1);
+        if (c.dynamic)
+            set (rig.processor, "b5dynOn", 1.0f);
+        rig.select (c.node);
+        auto& knob = rig.knob (c.knob);
+        ASSERT_TRUE (knob.isVisible()) << c.id;
+        const auto before = rig.raw (c.id);
+        GestureLog log (rig.allParameters());
+        const auto slot = rig.processor.state.getParameter (c.id)->getParameterIndex();
 
-    rig.select (6);
+        // The gesture opens with the press, before any value moves, and closes with the release.
+        std::vector<size_t> countAfter;
+        const auto step = stepAwayFromTheEnd (knob, 12.0f);
+        dragKnob (knob, { 20.0f, 20.0f }, step, [&] (const char*) { countAfter.push_back (log.events.size()); });
+
+        ASSERT_EQ (countAfter.size(), 4u);
+        EXPECT_EQ (countAfter[0], 1u) << c.id << ": the press writes only the gesture's begin";
+        ASSERT_GE (log.events.size(), 3u) << c.id;
+        EXPECT_EQ (log.events.front().kind, GestureLog::begin) << c.id;
+        EXPECT_EQ (log.events.back().kind, GestureLog::end) << c.id;
+        EXPECT_EQ (countAfter[3], countAfter[2] + 1) << c.id << ": the release writes only the gesture's end";
+        EXPECT_EQ (log.slots (GestureLog::begin), std::vector<int> { slot }) << c.id;
+        EXPECT_EQ (log.slots (GestureLog::end), std::vector<int> { slot }) << c.id;
+        const auto changes = log.slots (GestureLog::change);
+        EXPECT_FALSE (changes.empty()) << c.id;
+        EXPECT_EQ (std::count (changes.begin(), changes.end(), slot), (long) changes.size()) << c.id << ": another parameter was written";
+
+        const auto after = rig.raw (c.id);
+        EXPECT_EQ (after > before, step < 0.0f) << c.id << " went from " << before << " to " << after;
+        EXPECT_NE (after, before) << c.id;
+        EXPECT_NEAR (after, knob.getValue(), 1.0e-3 * std::abs (after) + 1.0e-4) << c.id;
+    }
+}
+
+TEST (BandCard, PassControlsEditThePassParameters)
+{
+    CardRig rig (6);
+    auto& e = *rig.editor;
     EXPECT_DOUBLE_EQ (e.freqKnob.getMinimum(), 20.0);
     EXPECT_DOUBLE_EQ (e.freqKnob.getMaximum(), 1000.0);
     e.bandOnToggle.setToggleState (true, juce::dontSendNotification);
@@ -134,22 +194,31 @@ TEST (BandCard, KnobsEditTheSelectedPointsParameters)
     EXPECT_EQ (juce::roundToInt (rig.raw ("hpSlope")), 4);
 }
 
-TEST (BandCard, SyncFollowsParametersWithoutWritingBack)
+TEST (BandCard, HostAutomationMovesTheKnobsWithinOneTickWithoutWritingBack)
 {
-    CardRig rig (0);
+    CardRig rig (2);
     auto& e = *rig.editor;
-    lorvelparams::setInUnits (rig.processor.state, "b1freq", 3000.0f);
-    lorvelparams::setInUnits (rig.processor.state, "b1type", 3.0f);
+    GestureLog log (rig.allParameters());
+    set (rig.processor, "b3freq", 3000.0f);
+    set (rig.processor, "b3gain", -7.5f);
+    set (rig.processor, "b3q", 4.0f);
+    set (rig.processor, "b3type", 3.0f);
+    log.events.clear(); // the host's own writes
     e.timerCallback();
     EXPECT_NEAR (e.freqKnob.getValue(), 3000.0, 0.5);
+    EXPECT_NEAR (e.gainKnob.getValue(), -7.5, 0.01);
+    EXPECT_NEAR (e.qKnob.getValue(), 4.0, 0.01);
     EXPECT_EQ (e.typeSwitch.selected, 3);
     EXPECT_FALSE (e.gainKnob.isEnabled()) << "a notch has no gain";
     EXPECT_FLOAT_EQ (e.gainKnob.getAlpha(), 0.4f);
+    EXPECT_EQ (log.events.size(), 0u) << "the editor wrote back to the host";
 
-    lorvelparams::setInUnits (rig.processor.state, "b1type", 0.0f);
+    set (rig.processor, "b3type", 0.0f);
+    log.events.clear();
     e.timerCallback();
     EXPECT_TRUE (e.gainKnob.isEnabled());
     EXPECT_FLOAT_EQ (e.gainKnob.getAlpha(), 1.0f);
+    EXPECT_EQ (log.events.size(), 0u) << "the editor wrote back to the host";
 }
 
 TEST (BandCard, TurningDynamicOnGrowsTheCardWithinOneTick)
@@ -165,7 +234,8 @@ TEST (BandCard, TurningDynamicOnGrowsTheCardWithinOneTick)
     EXPECT_TRUE (e.dynShown);
     EXPECT_EQ (e.bandPanel.getWidth(), 536);
     EXPECT_EQ (e.bandPanel.getHeight(), 168);
-    EXPECT_TRUE (e.dynKnobs[0].slider.isVisible());
+    for (auto& k : e.dynKnobs)
+        EXPECT_TRUE (k.slider.isVisible()) << k.label;
 }
 
 TEST (BandCard, SwitchingTheSelectedPassOffClearsTheSelection)

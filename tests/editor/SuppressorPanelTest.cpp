@@ -1,6 +1,7 @@
 #include "editor/LorvelEditor.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/GestureLog.h"
+#include "tests/support/KnobDrag.h"
 #include "tests/support/PixelTools.h"
 #include "tests/support/SetParameter.h"
 #include "tests/support/TempHome.h"
@@ -175,11 +176,7 @@ TEST (SuppressorPanel, KnobDragWritesItsParameterInsideOneGesture)
         GestureLog log ({ rig.processor.state.getParameter (id) });
 
         // Up turns a knob up; one at its top (To, Mix) is turned down instead.
-        const auto step = knob.getValue() < knob.getMaximum() ? -15.0f : 15.0f;
-        knob.mouseDown (pixeltest::mouseAt (knob, { 30.0f, 30.0f }));
-        knob.mouseDrag (pixeltest::mouseAt (knob, { 30.0f, 30.0f + step }));
-        knob.mouseDrag (pixeltest::mouseAt (knob, { 30.0f, 30.0f + 2.0f * step }));
-        knob.mouseUp (pixeltest::mouseAt (knob, { 30.0f, 30.0f + 2.0f * step }));
+        dragKnob (knob, { 30.0f, 30.0f }, stepAwayFromTheEnd (knob, 15.0f));
 
         ASSERT_GE (log.events.size(), 3u) << id;
         EXPECT_EQ (log.events.front().kind, GestureLog::begin) << id;
