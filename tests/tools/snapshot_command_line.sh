@@ -11,9 +11,12 @@ png_size() {
 }
 
 HOME="$scratch" "$snapshot" pictures > written.txt || fail "snapshot failed"
-[ "$(wc -l < written.txt)" -eq 10 ] || fail "expected ten files, got: $(cat written.txt)"
+sheets="strip:1600x156 meters:400x720 widgets:840x660 editor:1000x578 editor-large:1600x1000 card-band:1000x578
+        card-dynamic:1000x578 card-highpass:1000x578 suppressor-narrow:900x700 suppressor-wide:1200x760"
+expected=$(( $(echo $sheets | wc -w) * 2 ))
+[ "$(wc -l < written.txt)" -eq $expected ] || fail "expected $expected files, got: $(cat written.txt)"
 
-for sheet in strip:1600x156 meters:400x720 widgets:840x660 editor:1000x578 editor-large:1600x1000; do
+for sheet in $sheets; do
     for theme in light dark; do
         file="pictures/${sheet%%:*}-$theme.png"
         size=$(png_size "$file" 2>/dev/null)
@@ -22,6 +25,7 @@ for sheet in strip:1600x156 meters:400x720 widgets:840x660 editor:1000x578 edito
 done
 cmp -s pictures/strip-light.png pictures/strip-dark.png && fail "light and dark strips are the same picture"
 cmp -s pictures/editor-light.png pictures/editor-dark.png && fail "light and dark windows are the same picture"
+cmp -s pictures/card-band-light.png pictures/card-highpass-light.png && fail "the band and high-pass cards are the same picture"
 
 "$snapshot" --bogus > usage.txt 2>&1
 rc=$?
