@@ -57,6 +57,16 @@ bool moveTo (juce::Point<int> p)
     return xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y) });
 }
 
+/** Keeps the host's message loop going until `done` holds or `limitMs` has passed: on a busy machine
+    the plug-in may still be working through the pointer events xdotool has sent. */
+template <typename Predicate>
+void pumpUntil (Predicate done, int limitMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
 double plainValue (juce::AudioProcessorParameter& parameter)
 {
     return parameter.getText (parameter.getValue(), 100).getDoubleValue();
@@ -85,7 +95,7 @@ TEST_F (Vst3Host, DragOnTheEditorsGraphReachesTheHostAsOneGesturePerParameter)
     editor->setTopLeftPosition (40, 40);
     editor->addToDesktop (0);
     editor->setVisible (true);
-    pumpMessages (1500); // the plug-in's view attaches and paints
+    pumpMessages (3000); // the plug-in's view attaches and paints, also on a busy machine
 
     constexpr double toHz = 1000.0, toDb = 6.0;
     const auto from = screenPointOf (*editor, fromHz, fromDb);
@@ -95,7 +105,12 @@ TEST_F (Vst3Host, DragOnTheEditorsGraphReachesTheHostAsOneGesturePerParameter)
     for (int step = 1; step <= 8; ++step)
         ASSERT_TRUE (moveTo (from + (to - from) * step / 8));
     ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
-    pumpMessages (300);
+    const auto ended = [&]
+    {
+        return log.gestures[frequency->getParameterIndex()].second > 0 && log.gestures[gain->getParameterIndex()].second > 0;
+    };
+    pumpUntil (ended, 20000);
+    pumpMessages (300); // anything else the release sends
 
     EXPECT_NEAR (plainValue (*frequency), toHz, toHz * 0.02);
     EXPECT_NEAR (plainValue (*gain), toDb, 0.15);
