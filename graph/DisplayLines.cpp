@@ -42,6 +42,9 @@ void smooth (const std::vector<float>& v, std::vector<float>& out, const std::ar
 double catmullRom (const std::vector<float>& v, double position)
 {
     const auto last = (int) v.size() - 1;
+    // Two bins beyond either end every sample is the end value anyway; limiting first keeps a far
+    // position (an empty plot's) within int.
+    position = juce::jlimit (-2.0, last + 2.0, position);
     const auto j = (int) std::floor (position);
     const auto t = position - j;
     const auto at = [&] (int k)
@@ -100,12 +103,13 @@ double Targets::spanLevel (const std::vector<float>& levels, double lowBin, doub
     if (highBin - lowBin < 1.0)
     {
         const auto r = (lowBin + highBin) / 2.0;
-        const auto j = juce::jlimit (0, n - 2, (int) r);
+        // Limited before the conversion: an empty plot puts its spans far beyond any int.
+        const auto j = (int) juce::jlimit (0.0, (double) (n - 2), r);
         return levels[(size_t) j] + (r - j) * (levels[(size_t) j + 1] - levels[(size_t) j]);
     }
 
-    const auto first = std::max ((int) lowBin, 0);
-    const auto last = std::min ((int) highBin, n - 1);
+    const auto first = (int) juce::jlimit (0.0, (double) n, lowBin);
+    const auto last = (int) std::min (highBin, (double) (n - 1));
     if (first > last)
         return emptySpanDb;
     // Spans only overlap their neighbours, so summing each one costs about two additions per bin,
@@ -127,7 +131,7 @@ const std::vector<float>& Targets::spectrum (const std::vector<float>& levels, c
     layOut (plot, points);
     raw.resize ((size_t) points);
     // Spans rise with the point, so the last one reaches the highest bin any span needs.
-    convertToPowers (levels, std::clamp ((int) (highHz.back() / binHz), 0, (int) levels.size() - 1));
+    convertToPowers (levels, (int) std::clamp (highHz.back() / binHz, 0.0, (double) levels.size() - 1.0));
     for (size_t i = 0; i < (size_t) points; ++i)
         raw[i] = (float) (spanLevel (levels, lowHz[i] / binHz, highHz[i] / binHz) + tiltDb[i]);
     static constexpr std::array<float, 11> triangle { 1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1 };
