@@ -80,7 +80,15 @@ public:
     };
 
     // Members in their fixed order (construction order); the tests read them directly.
+    // The base's own `processor` names the same object, as a plain AudioProcessor.
+#if defined(__clang__)
+ #pragma clang diagnostic push
+ #pragma clang diagnostic ignored "-Wshadow-field"
+#endif
     LorvelProcessor& processor;
+#if defined(__clang__)
+ #pragma clang diagnostic pop
+#endif
     family::DeltaControl deltaControl;
     family::LiveControl liveControl;
     family::IoStrip ioStrip;

@@ -285,7 +285,7 @@ TEST_F (Sculpt, PaintsStripAreaCurveAndPointsInThePalette)
 
     // Where the curve rises from -12 to 0 dB, it passes where the suppressor's own curve says.
     const auto values = lorvel::SensitivityPoints { 0, 0, 0, -12, -12, -12, 0, 0, 0, 0 };
-    for (auto x = juce::roundToInt (sculpt.pointX (5)) + 10; x < sculpt.pointX (6) - 10; x += 7)
+    for (auto x = juce::roundToInt (sculpt.pointX (5)) + 10; (float) x < sculpt.pointX (6) - 10.0f; x += 7)
     {
         const auto expectedY = sculpt.yFor (lorvel::sensitivityDbAt (sculpt.frequencyAt ((float) x), values));
         const auto distanceToAccent = [&] (int y)

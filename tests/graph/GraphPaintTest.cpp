@@ -20,7 +20,7 @@ float frequencyAtColumnCentre (int column)
 
 juce::Image paintAtScale (LorvelGraph& graph, float scale, juce::Image::PixelFormat format = juce::Image::ARGB)
 {
-    juce::Image image (format, juce::roundToInt (graph.getWidth() * scale), juce::roundToInt (graph.getHeight() * scale), true);
+    juce::Image image (format, juce::roundToInt ((float) graph.getWidth() * scale), juce::roundToInt ((float) graph.getHeight() * scale), true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
     graph.paintEntireComponent (g, true);
@@ -139,7 +139,7 @@ TEST_P (ThemedGraph, GridIsRedrawnOnlyForScaleRangeSizeOrTheme)
         const auto before = r.graph.gridRebuilds();
         paintAtScale (r.graph, step.scale);
         EXPECT_EQ (r.graph.gridRebuilds() - before, step.redraws ? 1 : 0) << step.what;
-        EXPECT_EQ (r.graph.gridImage.getWidth(), juce::roundToInt (r.graph.getWidth() * step.scale)) << step.what;
+        EXPECT_EQ (r.graph.gridImage.getWidth(), juce::roundToInt ((float) r.graph.getWidth() * step.scale)) << step.what;
     }
 }
 
