@@ -10,7 +10,7 @@ namespace
 constexpr float fullScaleFlat = 0.9995f;
 constexpr int flatRunForOver = 3;
 
-float sampleBlockPeak (const float* data, int numSamples) noexcept
+float samplePeak (const float* data, int numSamples) noexcept
 {
     const auto range = juce::FloatVectorOperations::findMinAndMax (data, numSamples);
     return std::max (-range.getStart(), range.getEnd());
@@ -63,10 +63,16 @@ void MeterTap::feed (const juce::AudioBuffer<float>& buffer, bool truePeakMode) 
     for (int ch = 0; ch < numChannels; ++ch)
     {
         const auto* data = buffer.getReadPointer (ch);
-        blockOver = overTest (ch, data, numSamples) || blockOver;
+        const auto blockSamplePeak = samplePeak (data, numSamples);
 
-        const auto blockPeak = truePeakMode ? truePeaks[(size_t) ch].blockPeak (data, numSamples)
-                                            : sampleBlockPeak (data, numSamples);
+        // A block that stays below the flat level cannot be over and ends any run, so the
+        // sample-by-sample test is only needed near full scale.
+        if (blockSamplePeak >= fullScaleFlat)
+            blockOver = overTest (ch, data, numSamples) || blockOver;
+        else if (numSamples > 0)
+            flatRun[(size_t) ch] = 0;
+
+        const auto blockPeak = truePeakMode ? truePeaks[(size_t) ch].blockPeak (data, numSamples) : blockSamplePeak;
         raiseTo (peak[(size_t) ch], blockPeak);
     }
 

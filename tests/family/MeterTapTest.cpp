@@ -44,6 +44,8 @@ TEST (MeterTap, OverFlagFollowsClipAndFlatRunRules)
         { "three flat samples in one block", { { 0.9995f, -1.0f, 0.9996f } }, true },
         { "three flat samples across a block boundary", { { 0.1f, 0.9995f, 0.9995f }, { 0.9995f, 0.1f } }, true },
         { "flat run broken by a quieter sample", { { 0.9995f, 0.9995f }, { 0.9994f, 0.9995f, 0.9995f } }, false },
+        { "flat run broken by a whole quiet block", { { 0.9995f, 0.9995f }, { 0.5f, -0.5f }, { 0.9995f } }, false },
+        { "an empty block keeps the run", { { 0.9995f, 0.9995f }, {}, { 0.9995f } }, true },
     };
 
     for (const auto& c : cases)
