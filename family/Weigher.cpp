@@ -54,6 +54,41 @@ void Weigher::reset() noexcept
     states = {};
 }
 
+double Weigher::channelSum (const float* data, int numSamples, Chain& chain) const noexcept
+{
+    auto chainNow = chain;
+    double sum = 0.0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto y = filter (chainNow, (double) data[i]);
+        sum += y * y;
+    }
+
+    chain = chainNow;
+    return sum;
+}
+
+double Weigher::stereoSum (const float* left, const float* right, int numSamples) noexcept
+{
+    // The two channels' filters run side by side so that neither waits on its own recursion.
+    auto leftChain = states[0];
+    auto rightChain = states[1];
+    double leftSum = 0.0, rightSum = 0.0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto l = filter (leftChain, (double) left[i]);
+        const auto r = filter (rightChain, (double) right[i]);
+        leftSum += l * l;
+        rightSum += r * r;
+    }
+
+    states[0] = leftChain;
+    states[1] = rightChain;
+    return leftSum + rightSum;
+}
+
 double Weigher::power (const juce::AudioBuffer<float>& buffer, double sampleRate) noexcept
 {
     if (sampleRate != designedRate)
@@ -61,21 +96,11 @@ double Weigher::power (const juce::AudioBuffer<float>& buffer, double sampleRate
 
     const auto numChannels = std::min (buffer.getNumChannels(), maxChannels);
     const auto numSamples = buffer.getNumSamples();
-    double sum = 0.0;
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        const auto* data = buffer.getReadPointer (ch);
-        auto& channelStates = states[(size_t) ch];
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            auto y = (double) data[i];
-            for (int s = 0; s < numStages; ++s)
-                y = channelStates[(size_t) s].process (stages[(size_t) s], y);
-            sum += y * y;
-        }
-    }
+    auto sum = 0.0;
+    if (numChannels == maxChannels)
+        sum = stereoSum (buffer.getReadPointer (0), buffer.getReadPointer (1), numSamples);
+    else if (numChannels == 1)
+        sum = channelSum (buffer.getReadPointer (0), numSamples, states[0]);
 
     auto meanSquare = sum / std::max (numSamples, 1);
     if (buffer.getNumChannels() > 1)

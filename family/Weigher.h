@@ -37,11 +37,20 @@ private:
 
     static constexpr int numStages = 2;
     static constexpr int maxChannels = 2;
+    using Chain = std::array<State, numStages>;
 
     void design (double sampleRate) noexcept;
+    double filter (Chain& chain, double x) const noexcept
+    {
+        for (int s = 0; s < numStages; ++s)
+            x = chain[(size_t) s].process (stages[(size_t) s], x);
+        return x;
+    }
+    double channelSum (const float* data, int numSamples, Chain& chain) const noexcept;
+    double stereoSum (const float* left, const float* right, int numSamples) noexcept;
 
     double designedRate = 0.0;
     std::array<Biquad, numStages> stages;
-    std::array<std::array<State, numStages>, maxChannels> states {};
+    std::array<Chain, maxChannels> states {};
 };
 } // namespace family

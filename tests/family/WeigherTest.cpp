@@ -86,6 +86,32 @@ TEST (Weigher, ResponseMatchesBs1770AtEveryRate)
                     << frequency << " Hz at " << sampleRate << " Hz, " << numChannels << " channel(s)";
 }
 
+TEST (Weigher, StereoIsTheMeanOfEachChannelMeasuredAlone)
+{
+    // Different tones per channel and blocks of several lengths, so states that leak between channels
+    // or blocks show up.
+    constexpr double sampleRate = 48000.0;
+    family::Weigher stereo, left, right;
+
+    int start = 0;
+    for (const auto length : { 1, 7, 512, 333, 4096 })
+    {
+        juce::AudioBuffer<float> both (2, length), leftOnly (1, length), rightOnly (1, length);
+        for (int n = 0; n < length; ++n)
+        {
+            const auto t = (start + n) / sampleRate;
+            leftOnly.setSample (0, n, (float) (0.5 * std::sin (2.0 * pi * 60.0 * t)));
+            rightOnly.setSample (0, n, (float) (0.25 * std::sin (2.0 * pi * 5000.0 * t)));
+        }
+        both.copyFrom (0, 0, leftOnly, 0, 0, length);
+        both.copyFrom (1, 0, rightOnly, 0, 0, length);
+        start += length;
+
+        const auto expected = (left.power (leftOnly, sampleRate) + right.power (rightOnly, sampleRate)) / 2.0;
+        EXPECT_NEAR (stereo.power (both, sampleRate), expected, 1.0e-12 * expected) << "block of " << length;
+    }
+}
+
 TEST (Weigher, EmptyBlockMeasuresNothing)
 {
     family::Weigher weigher;
