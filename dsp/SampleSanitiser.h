@@ -28,11 +28,13 @@ inline void sanitiseSamples (float* const* channels, int numChannels, int numSam
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto* data = channels[ch];
-        auto any = false;
+        // Both values are below 2^31, so the difference has its top bit set exactly when the
+        // magnitude exceeds the limit: subtract-and-or vectorises where a compare-and-branch does not.
+        std::uint32_t beyond = 0;
         for (int i = 0; i < numSamples; ++i)
-            any |= magnitudeOf (data[i]) > limitBits;
+            beyond |= limitBits - magnitudeOf (data[i]);
 
-        if (! any)
+        if ((beyond >> 31) == 0)
             continue;
 
         for (int i = 0; i < numSamples; ++i)

@@ -1,6 +1,7 @@
 #include "dsp/SampleSanitiser.h"
 #include "tests/support/ProcessorRig.h"
 
+#include <cmath>
 #include <limits>
 
 namespace
@@ -55,6 +56,8 @@ TEST (HostileAudio, HostileInputActsAsItsTamedVersionAndLeavesNoTrace)
         { "a block of NaN", 0, notANumber, 0.0f, blockSize, false },
         { "a block of +inf", 1, inf, 0.0f, blockSize, false },
         { "a block of the largest float", 0, -huge, -limit, blockSize, false },
+        { "a block at the limit stays as it is", 1, -limit, -limit, blockSize, false },
+        { "one step beyond the limit", 0, std::nextafter (limit, huge), limit, 1, false },
         { "NaN in the key", 2, notANumber, 0.0f, 1, true },
         { "a block of -inf in the key", 2, -inf, 0.0f, blockSize, true },
         { "a block of 1e30 in the key", 2, 1.0e30f, limit, blockSize, true },
