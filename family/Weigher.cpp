@@ -54,18 +54,16 @@ void Weigher::reset() noexcept
     states = {};
 }
 
-double Weigher::power (const juce::AudioBuffer<float>& buffer, double sampleRate) noexcept
+double Weigher::sumOfSquares (const float* const* channels, int numChannels, int numSamples, double sampleRate) noexcept
 {
     if (sampleRate != designedRate)
         design (sampleRate);
 
-    const auto numChannels = std::min (buffer.getNumChannels(), maxChannels);
-    const auto numSamples = buffer.getNumSamples();
     double sum = 0.0;
 
-    for (int ch = 0; ch < numChannels; ++ch)
+    for (int ch = 0; ch < std::min (numChannels, maxChannels); ++ch)
     {
-        const auto* data = buffer.getReadPointer (ch);
+        const auto* data = channels[ch];
         auto& channelStates = states[(size_t) ch];
 
         for (int i = 0; i < numSamples; ++i)
@@ -77,7 +75,14 @@ double Weigher::power (const juce::AudioBuffer<float>& buffer, double sampleRate
         }
     }
 
-    auto meanSquare = sum / std::max (numSamples, 1);
+    return sum;
+}
+
+double Weigher::power (const juce::AudioBuffer<float>& buffer, double sampleRate) noexcept
+{
+    const auto numSamples = buffer.getNumSamples();
+    auto meanSquare = sumOfSquares (buffer.getArrayOfReadPointers(), buffer.getNumChannels(), numSamples, sampleRate)
+                    / std::max (numSamples, 1);
     if (buffer.getNumChannels() > 1)
         meanSquare /= 2.0;
     return meanSquare;

@@ -11,8 +11,14 @@ namespace family
 class Weigher
 {
 public:
+    static constexpr int maxChannels = 2;
+
     /** The K-weighted mean square of the block (averaged over the channels), advancing the filter states. */
     double power (const juce::AudioBuffer<float>& buffer, double sampleRate) noexcept;
+
+    /** The sum of the squared K-weighted samples of `numSamples` samples of the first two of
+        `numChannels` channels, advancing the filter states. */
+    double sumOfSquares (const float* const* channels, int numChannels, int numSamples, double sampleRate) noexcept;
 
     void reset() noexcept;
 
@@ -36,7 +42,6 @@ private:
     };
 
     static constexpr int numStages = 2;
-    static constexpr int maxChannels = 2;
 
     void design (double sampleRate) noexcept;
 

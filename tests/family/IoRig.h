@@ -43,7 +43,7 @@ public:
 
         io.processInput (block);
         delta.process (block, block.getNumChannels(), latency, [&] { chain (block); });
-        io.processOutput (block, latency);
+        io.processOutput (block, latency, 0);
     }
 
     /** Runs `input` (channel-major) through in blocks; returns the output, and calls `afterBlock` with
