@@ -248,8 +248,9 @@ TEST (Transitions, SwitchingTheSuppressorKeepsDeltaSilentAndBypassInStep)
         auto processor = delayingProcessor ({ { "delta", c.delta ? 1.0f : 0.0f } }, blockSize);
         const auto output = renderWithEvents (*processor, input, blockSize, events);
 
+        // From just before the first switch: the start after prepare is another test's.
         for (size_t ch = 0; ch < output.size(); ++ch)
-            for (size_t i = 0; i < output[ch].size(); ++i)
+            for (auto i = first - fadeStart; i < output[ch].size(); ++i)
             {
                 if (c.delta)
                 {
