@@ -54,28 +54,36 @@ void Weigher::reset() noexcept
     states = {};
 }
 
+template <int numChannels>
+double Weigher::weigh (const float* const* channels, int numSamples) noexcept
+{
+    // The channels side by side: their recursions are independent, so the processor overlaps them.
+    auto local = states;
+    double sum = 0.0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto y = (double) channels[ch][i];
+            for (int s = 0; s < numStages; ++s)
+                y = local[(size_t) ch][(size_t) s].process (stages[(size_t) s], y);
+            sum += y * y;
+        }
+    }
+
+    states = local;
+    return sum;
+}
+
 double Weigher::sumOfSquares (const float* const* channels, int numChannels, int numSamples, double sampleRate) noexcept
 {
     if (sampleRate != designedRate)
         design (sampleRate);
 
-    double sum = 0.0;
-
-    for (int ch = 0; ch < std::min (numChannels, maxChannels); ++ch)
-    {
-        const auto* data = channels[ch];
-        auto& channelStates = states[(size_t) ch];
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            auto y = (double) data[i];
-            for (int s = 0; s < numStages; ++s)
-                y = channelStates[(size_t) s].process (stages[(size_t) s], y);
-            sum += y * y;
-        }
-    }
-
-    return sum;
+    if (numChannels >= maxChannels)
+        return weigh<maxChannels> (channels, numSamples);
+    return numChannels == 1 ? weigh<1> (channels, numSamples) : 0.0;
 }
 
 double Weigher::power (const juce::AudioBuffer<float>& buffer, double sampleRate) noexcept

@@ -44,6 +44,8 @@ private:
     static constexpr int numStages = 2;
 
     void design (double sampleRate) noexcept;
+    template <int numChannels>
+    double weigh (const float* const* channels, int numSamples) noexcept;
 
     double designedRate = 0.0;
     std::array<Biquad, numStages> stages;
