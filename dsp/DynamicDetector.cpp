@@ -21,6 +21,13 @@ void DynamicDetector::reset() noexcept
     *this = DynamicDetector {};
 }
 
+void DynamicDetector::clearHistory() noexcept
+{
+    state = {};
+    pieceSumOfSquares = 0.0;
+    pieceValues = 0;
+}
+
 void DynamicDetector::setBand (double sampleRate, const Band& band) noexcept
 {
     coeffs = design::bandPass (sampleRate, band.freq, std::clamp ((double) band.q, minDetectorQ, maxDetectorQ));

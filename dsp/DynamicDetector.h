@@ -15,6 +15,9 @@ public:
     /** Back to silence: no offset, envelope at the floor, states and the running piece cleared. */
     void reset() noexcept;
 
+    /** Forgets the audio in the band-pass and the running piece; the envelope and offset stay. */
+    void clearHistory() noexcept;
+
     /** Designs the detector band-pass for `band`; the envelope and states carry over. */
     void setBand (double sampleRate, const Band& band) noexcept;
 

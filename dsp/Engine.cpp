@@ -65,9 +65,10 @@ void Engine::clearHistory() noexcept
     for (auto& section : sections)
         section.state = {};
 
+    // The dynamic bands keep the gain they had reached, so waking does not bump the level while
+    // they would attack again.
     for (auto& detector : detectors)
-        detector.reset();
-    applied.reset(); // the reset detectors need their band-passes designed again
+        detector.clearHistory();
 }
 
 bool Engine::needsFiltering (const Section& section) noexcept

@@ -32,8 +32,8 @@ public:
         and states are left to glide. */
     void setSettings (const Settings& settings) noexcept;
 
-    /** Forgets the audio heard so far (filter states, dynamic measurements), keeping the curve, e.g.
-        after a stretch in which `process` was not called. */
+    /** Forgets the audio in the filter states, keeping the curve and the dynamic bands' envelopes and
+        gains, e.g. after a stretch in which `process` was not called. */
     void clearHistory() noexcept;
 
     /** Jumps every section to its target, e.g. for the first block after prepare. */

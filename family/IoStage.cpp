@@ -8,12 +8,7 @@ namespace
 {
 constexpr float unityTolerance = 1.0e-6f;
 constexpr float silentGainDb = -100.0f;
-constexpr double silenceFloor = 1.0e-7;  // K-weighted input power below which the match holds
-constexpr double powerFloor = 1.0e-12;
-constexpr float matchLimitDb = 24.0f;
-constexpr double powerTimeConstantsPerSecond = 1.0;
-constexpr double matchTimeConstantsPerSecond = 4.0;
-constexpr double bypassFadeSeconds = 0.008;
+constexpr double fadeSeconds = 0.008;
 constexpr float fadeEndTolerance = 1.0e-5f; // far below one step, so rounding cannot add a sample to the fade
 
 bool isOn (const std::atomic<float>* value) noexcept
@@ -49,13 +44,35 @@ float rampGain (juce::AudioBuffer<float>& buffer, float from, float to) noexcept
 
     return to;
 }
-} // namespace
 
-IoStage::IoStage()
+/** Mixes `other` times `otherGain` (silence when null) into the first two channels by `position`,
+    which moves towards `target` by at most `maxStep` a sample from sample `from` on. */
+void crossfade (juce::AudioBuffer<float>& buffer, const float* const* other, float otherGain, float& position, float target,
+                float maxStep, int from) noexcept
 {
-    for (auto& line : dry)
-        line.assign ((size_t) dryLength, 0.0f);
+    const auto numChannels = std::min (buffer.getNumChannels(), DryLine::numChannels);
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        if (i >= from)
+        {
+            // Done fading out: the rest of the block is the buffer itself.
+            if (position == 0.0f && target == 0.0f)
+                return;
+            position += juce::jlimit (-maxStep, maxStep, target - position);
+            if (std::abs (target - position) < fadeEndTolerance)
+                position = target;
+        }
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto& sample = buffer.getWritePointer (ch)[i];
+            const auto mixedIn = other != nullptr ? other[ch][i] * otherGain : 0.0f;
+            sample = sample * (1.0f - position) + mixedIn * position;
+        }
+    }
 }
+} // namespace
 
 void IoStage::attach (const juce::AudioProcessorValueTreeState& state, const char* outputId, const float* deltaActiveFlag)
 {
@@ -70,18 +87,11 @@ void IoStage::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
 
-    for (auto& line : dry)
-        std::fill (line.begin(), line.end(), 0.0f);
-    dryWritePosition = 0;
-    dryBlockStart = 0;
+    dryLine.clear();
     bypassPosition = isOn (bypassValue) ? 1.0f : 0.0f;
+    fillPosition = 0.0f;
 
-    inputWeigher.reset();
-    outputWeigher.reset();
-    smoothedInputPower = 0.0;
-    smoothedOutputPower = 0.0;
-    matchPrimed = false;
-    matchLevel = 0.0f;
+    match.prepare (sampleRate);
     appliedInputGain = linearGain (inGainValue);
     appliedOutputGain = linearGain (outGainValue);
     publishedMatchLevel.store (0.0f);
@@ -89,40 +99,18 @@ void IoStage::prepare (double newSampleRate)
 
 void IoStage::writeDry (const juce::AudioBuffer<float>& mainBus) noexcept
 {
-    const auto numChannels = std::min (mainBus.getNumChannels(), numDryChannels);
-    const auto numSamples = mainBus.getNumSamples();
-    dryBlockStart = dryWritePosition;
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        const auto* input = mainBus.getReadPointer (ch);
-        auto* line = dry[(size_t) ch].data();
-        for (int i = 0; i < numSamples; ++i)
-            line[(dryBlockStart + i) & dryMask] = input[i];
-    }
-
-    dryWritePosition = (juce::uint16) ((dryBlockStart + numSamples) & dryMask);
+    dryLine.write (mainBus);
 }
 
-void IoStage::copyDelayedDry (juce::AudioBuffer<float>& mainBus, int delay) noexcept
-{
-    const auto numChannels = std::min (mainBus.getNumChannels(), numDryChannels);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        const auto* line = dry[(size_t) ch].data();
-        auto* output = mainBus.getWritePointer (ch);
-        for (int i = 0; i < mainBus.getNumSamples(); ++i)
-            output[i] = line[(dryBlockStart + i - delay) & dryMask];
-    }
-}
-
-bool IoStage::processBypassed (juce::AudioBuffer<float>& mainBus, int latency) noexcept
+bool IoStage::processBypassed (juce::AudioBuffer<float>& mainBus, int delay) noexcept
 {
     if (! isOn (bypassValue) || bypassPosition < 1.0f)
         return false;
 
-    copyDelayedDry (mainBus, dryDelay (latency));
+    const auto* const* dry = dryLine.delayed (delay);
+    for (int ch = 0; ch < std::min (mainBus.getNumChannels(), DryLine::numChannels); ++ch)
+        mainBus.copyFrom (ch, 0, dry[ch], mainBus.getNumSamples());
+
     feedMeter (inputTap, mainBus);
     feedMeter (outputTap, mainBus);
     publishedMatchLevel.store (0.0f, std::memory_order_relaxed);
@@ -133,14 +121,9 @@ void IoStage::processInput (juce::AudioBuffer<float>& mainBus) noexcept
 {
     const auto inputGain = linearGain (inGainValue);
 
-    // The output follows an input-gain change at once, so the match should not chase it.
-    if (matchPrimed && appliedInputGain > unityTolerance && std::abs (inputGain - appliedInputGain) > unityTolerance)
-    {
-        const auto ratio = (double) inputGain / (double) appliedInputGain;
-        smoothedOutputPower *= ratio * ratio;
-    }
+    if (appliedInputGain > unityTolerance && std::abs (inputGain - appliedInputGain) > unityTolerance)
+        match.inputGainChanged ((double) inputGain / (double) appliedInputGain);
 
-    blockInputPower = inputWeigher.power (mainBus, sampleRate);
     appliedInputGain = rampGain (mainBus, appliedInputGain, inputGain);
     feedMeter (inputTap, mainBus);
 }
@@ -155,73 +138,34 @@ bool IoStage::matchInEffect() const noexcept
     return isOn (gainMatchValue) && ! deltaListening();
 }
 
-void IoStage::updateMatch (double outputPower, int numSamples) noexcept
+float IoStage::fadeStep() const noexcept
 {
-    if (blockInputPower < silenceFloor)
-        return;
-
-    const auto dt = numSamples / sampleRate;
-
-    if (matchPrimed)
-    {
-        const auto a = 1.0 - std::exp (-powerTimeConstantsPerSecond * dt);
-        smoothedInputPower += a * (blockInputPower - smoothedInputPower);
-        smoothedOutputPower += a * (outputPower - smoothedOutputPower);
-    }
-    else
-    {
-        smoothedInputPower = blockInputPower;
-        smoothedOutputPower = std::max (outputPower, powerFloor);
-        matchPrimed = true;
-    }
-
-    const auto target = juce::jlimit (-matchLimitDb, matchLimitDb,
-                                      (float) (10.0 * std::log10 (smoothedInputPower / std::max (smoothedOutputPower, powerFloor))));
-    const auto b = 1.0 - std::exp (-matchTimeConstantsPerSecond * dt);
-    matchLevel += (float) b * (target - matchLevel);
+    return (float) (1.0 / (sampleRate * fadeSeconds));
 }
 
-void IoStage::crossfadeToDry (juce::AudioBuffer<float>& mainBus, int delay) noexcept
+void IoStage::processOutput (juce::AudioBuffer<float>& mainBus, int delay, int validFrom) noexcept
 {
-    const auto bypassOn = isOn (bypassValue);
-    if (! bypassOn && bypassPosition <= 0.0f)
-        return;
-
-    const auto target = bypassOn ? 1.0f : 0.0f;
-    const auto maxStep = (float) (1.0 / (sampleRate * bypassFadeSeconds));
-    const auto numChannels = std::min (mainBus.getNumChannels(), numDryChannels);
-
-    for (int i = 0; i < mainBus.getNumSamples(); ++i)
-    {
-        bypassPosition += juce::jlimit (-maxStep, maxStep, target - bypassPosition);
-        if (std::abs (target - bypassPosition) < fadeEndTolerance)
-            bypassPosition = target;
-
-        const auto readPosition = (dryBlockStart + i - delay) & dryMask;
-
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto& sample = mainBus.getWritePointer (ch)[i];
-            sample = sample * (1.0f - bypassPosition) + dry[(size_t) ch][(size_t) readPosition] * bypassPosition;
-        }
-    }
-}
-
-void IoStage::processOutput (juce::AudioBuffer<float>& mainBus, int latency) noexcept
-{
-    const auto outputPower = outputWeigher.power (mainBus, sampleRate);
+    const auto* const* dry = dryLine.delayed (delay);
     const auto inEffect = matchInEffect();
     // The delta signal is only what was removed: matching to it would push the level to its limit
     // and burst out when delta ends, so the match holds meanwhile.
-    if (! deltaListening())
-        updateMatch (outputPower, mainBus.getNumSamples());
+    match.process (dry, mainBus, validFrom, inEffect, deltaListening());
+    appliedOutputGain = rampGain (mainBus, appliedOutputGain, linearGain (outGainValue));
 
-    const auto matchGain = inEffect ? std::pow (10.0f, matchLevel / 20.0f) : 1.0f;
-    appliedOutputGain = rampGain (mainBus, appliedOutputGain, matchGain * linearGain (outGainValue));
+    // The stand-in sounds as the path would with neutral processing: In unless the match undoes it,
+    // then Out. A neutral path's delta is silence.
+    if (validFrom > 0)
+        fillPosition = 1.0f;
+    if (fillPosition > 0.0f)
+        crossfade (mainBus, deltaListening() ? nullptr : dry, appliedOutputGain * (inEffect ? 1.0f : appliedInputGain),
+                   fillPosition, 0.0f, fadeStep(), validFrom);
 
-    crossfadeToDry (mainBus, dryDelay (latency));
+    const auto bypassOn = isOn (bypassValue);
+    if (bypassOn || bypassPosition > 0.0f)
+        crossfade (mainBus, dry, 1.0f, bypassPosition, bypassOn ? 1.0f : 0.0f, fadeStep(), 0);
+
     feedMeter (outputTap, mainBus);
-    publishedMatchLevel.store (inEffect ? matchLevel : 0.0f, std::memory_order_relaxed);
+    publishedMatchLevel.store (inEffect ? match.levelDb() : 0.0f, std::memory_order_relaxed);
 }
 
 void IoStage::feedMeter (MeterTap& tap, const juce::AudioBuffer<float>& buffer) noexcept

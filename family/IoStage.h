@@ -1,25 +1,28 @@
 #pragma once
 
+#include "family/DryLine.h"
+#include "family/GainMatch.h"
 #include "family/MeterTap.h"
 #include "family/Weigher.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <atomic>
-#include <vector>
 
 namespace family
 {
 /** Input gain, gain match, output gain, latency-aligned bypass and the two meter taps around a
-    plug-in's own processing. Audio thread only, except the atomics noted. */
+    plug-in's own processing. Audio thread only, except the atomics noted.
+
+    Blocks may hold at most `maxBlockLength` samples: the caller cuts longer host blocks, so that
+    no block overwrites the dry samples it is about to play. */
 class IoStage
 {
 public:
     using MeterTap = family::MeterTap;
     using Weigher = family::Weigher;
 
-    IoStage();
+    static constexpr int maxBlockLength = DryLine::maxBlockLength;
 
     /** Keeps the tree's raw values of "inGain", `outputId`, "gainMatch" and "bypass", and the delta
         stage's active flag (gain match pauses while it is set). */
@@ -31,14 +34,17 @@ public:
     /** Writes the incoming main-bus samples, before any gain, into the dry delay lines. */
     void writeDry (const juce::AudioBuffer<float>& mainBus) noexcept;
 
-    /** When fully bypassed, turns the block into the dry signal delayed by `latency` and returns true. */
-    bool processBypassed (juce::AudioBuffer<float>& mainBus, int latency) noexcept;
+    /** When fully bypassed, turns the block into the dry signal `delay` samples late and returns true. */
+    bool processBypassed (juce::AudioBuffer<float>& mainBus, int delay) noexcept;
 
-    /** Measures the input loudness, applies the input gain and feeds the input meter. */
+    /** Applies the input gain and feeds the input meter. */
     void processInput (juce::AudioBuffer<float>& mainBus) noexcept;
 
-    /** Gain match, output gain, bypass crossfade and the output meter, after the plug-in's processing. */
-    void processOutput (juce::AudioBuffer<float>& mainBus, int latency) noexcept;
+    /** Gain match, output gain, bypass crossfade and the output meter, after the plug-in's processing.
+        `delay` is the latency of the processed path in this block. Before sample `validFrom` the
+        processed path is still filling after a restart: the dry signal, as the path would pass it,
+        stands in for it there (silence while delta listening), and fades over to it from there. */
+    void processOutput (juce::AudioBuffer<float>& mainBus, int delay, int validFrom) noexcept;
 
     void feedMeter (MeterTap& tap, const juce::AudioBuffer<float>& buffer) noexcept;
 
@@ -50,17 +56,9 @@ public:
     std::atomic<bool> truePeak { false }; // written by the message thread, read by the meters
 
 private:
-    static constexpr int dryLength = 65536;
-    static constexpr int dryMask = dryLength - 1;
-    static constexpr int maxDryDelay = 32768;
-    static constexpr int numDryChannels = 2;
-
-    static int dryDelay (int latency) noexcept { return juce::jlimit (0, maxDryDelay, latency); }
     bool deltaListening() const noexcept;
     bool matchInEffect() const noexcept;
-    void updateMatch (double outputPower, int numSamples) noexcept;
-    void crossfadeToDry (juce::AudioBuffer<float>& mainBus, int delay) noexcept;
-    void copyDelayedDry (juce::AudioBuffer<float>& mainBus, int delay) noexcept;
+    float fadeStep() const noexcept;
 
     double sampleRate = 44100.0;
     const std::atomic<float>* inGainValue = nullptr;
@@ -69,22 +67,13 @@ private:
     const std::atomic<float>* bypassValue = nullptr;
     const float* deltaActive = nullptr;
 
-    double smoothedInputPower = 0.0;
-    double smoothedOutputPower = 0.0;
-    bool matchPrimed = false;
-    float matchLevel = 0.0f; // dB
-    double blockInputPower = 0.0; // this block's, between processInput and processOutput
-
+    GainMatch match;
     float appliedInputGain = 1.0f;
-    float appliedOutputGain = 1.0f;
+    float appliedOutputGain = 1.0f; // the output trim; the match applies its own gain
     std::atomic<float> publishedMatchLevel { 0.0f };
 
-    std::array<std::vector<float>, numDryChannels> dry;
-    juce::uint16 dryWritePosition = 0;
-    int dryBlockStart = 0;
+    DryLine dryLine;
     float bypassPosition = 0.0f; // 0 processed, 1 dry
-
-    Weigher inputWeigher;
-    Weigher outputWeigher;
+    float fillPosition = 0.0f;   // 1 while the dry signal stands in for a processed path that is filling
 };
 } // namespace family

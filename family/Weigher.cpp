@@ -54,55 +54,47 @@ void Weigher::reset() noexcept
     states = {};
 }
 
-double Weigher::channelSum (const float* data, int numSamples, Chain& chain) const noexcept
+template <int numChannels>
+double Weigher::weigh (const float* const* channels, int numSamples) noexcept
 {
-    auto chainNow = chain;
-    double sum = 0.0;
+    // The channels side by side: their recursions are independent, so the processor overlaps them.
+    // Each channel keeps its own sum, so the additions do not form one chain either.
+    auto local = states;
+    std::array<double, numChannels> sums {};
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto y = filter (chainNow, (double) data[i]);
-        sum += y * y;
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto y = (double) channels[ch][i];
+            for (int s = 0; s < numStages; ++s)
+                y = local[(size_t) ch][(size_t) s].process (stages[(size_t) s], y);
+            sums[(size_t) ch] += y * y;
+        }
     }
 
-    chain = chainNow;
+    states = local;
+    double sum = 0.0;
+    for (const auto channelSum : sums)
+        sum += channelSum;
     return sum;
 }
 
-double Weigher::stereoSum (const float* left, const float* right, int numSamples) noexcept
-{
-    // The two channels' filters run side by side so that neither waits on its own recursion.
-    auto leftChain = states[0];
-    auto rightChain = states[1];
-    double leftSum = 0.0, rightSum = 0.0;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto l = filter (leftChain, (double) left[i]);
-        const auto r = filter (rightChain, (double) right[i]);
-        leftSum += l * l;
-        rightSum += r * r;
-    }
-
-    states[0] = leftChain;
-    states[1] = rightChain;
-    return leftSum + rightSum;
-}
-
-double Weigher::power (const juce::AudioBuffer<float>& buffer, double sampleRate) noexcept
+double Weigher::sumOfSquares (const float* const* channels, int numChannels, int numSamples, double sampleRate) noexcept
 {
     if (sampleRate != designedRate)
         design (sampleRate);
 
-    const auto numChannels = std::min (buffer.getNumChannels(), maxChannels);
-    const auto numSamples = buffer.getNumSamples();
-    auto sum = 0.0;
-    if (numChannels == maxChannels)
-        sum = stereoSum (buffer.getReadPointer (0), buffer.getReadPointer (1), numSamples);
-    else if (numChannels == 1)
-        sum = channelSum (buffer.getReadPointer (0), numSamples, states[0]);
+    if (numChannels >= maxChannels)
+        return weigh<maxChannels> (channels, numSamples);
+    return numChannels == 1 ? weigh<1> (channels, numSamples) : 0.0;
+}
 
-    auto meanSquare = sum / std::max (numSamples, 1);
+double Weigher::power (const juce::AudioBuffer<float>& buffer, double sampleRate) noexcept
+{
+    const auto numSamples = buffer.getNumSamples();
+    auto meanSquare = sumOfSquares (buffer.getArrayOfReadPointers(), buffer.getNumChannels(), numSamples, sampleRate)
+                    / std::max (numSamples, 1);
     if (buffer.getNumChannels() > 1)
         meanSquare /= 2.0;
     return meanSquare;

@@ -11,8 +11,14 @@ namespace family
 class Weigher
 {
 public:
+    static constexpr int maxChannels = 2;
+
     /** The K-weighted mean square of the block (averaged over the channels), advancing the filter states. */
     double power (const juce::AudioBuffer<float>& buffer, double sampleRate) noexcept;
+
+    /** The sum of the squared K-weighted samples of `numSamples` samples of the first two of
+        `numChannels` channels, advancing the filter states. */
+    double sumOfSquares (const float* const* channels, int numChannels, int numSamples, double sampleRate) noexcept;
 
     void reset() noexcept;
 
@@ -36,21 +42,13 @@ private:
     };
 
     static constexpr int numStages = 2;
-    static constexpr int maxChannels = 2;
-    using Chain = std::array<State, numStages>;
 
     void design (double sampleRate) noexcept;
-    double filter (Chain& chain, double x) const noexcept
-    {
-        for (int s = 0; s < numStages; ++s)
-            x = chain[(size_t) s].process (stages[(size_t) s], x);
-        return x;
-    }
-    double channelSum (const float* data, int numSamples, Chain& chain) const noexcept;
-    double stereoSum (const float* left, const float* right, int numSamples) noexcept;
+    template <int numChannels>
+    double weigh (const float* const* channels, int numSamples) noexcept;
 
     double designedRate = 0.0;
     std::array<Biquad, numStages> stages;
-    std::array<Chain, maxChannels> states {};
+    std::array<std::array<State, numStages>, maxChannels> states {};
 };
 } // namespace family

@@ -62,7 +62,7 @@ void LorvelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     io.prepare (sampleRate);
     delta.prepare (maximumBlockSize);
     engine.prepare (sampleRate);
-    snapNext.store (true);
+    snapNext.request();
     chainSampleRate.store (sampleRate);
     suppressor.prepare (sampleRate);
     supActive.store (false);
@@ -75,18 +75,41 @@ void LorvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     // NaN, infinity or absurd levels from the host are tamed before they reach a filter state or delay line.
     lorvel::sanitiseSamples (buffer.getArrayOfWritePointers(), juce::jmin (buffer.getNumChannels(), getTotalNumInputChannels()),
                              buffer.getNumSamples());
-    auto mainBus = getBusBuffer (buffer, true, 0);
+    const auto numSamples = buffer.getNumSamples();
 
-    if (buffer.getNumSamples() == 0 || mainBus.getNumChannels() == 0)
+    if (numSamples == 0 || getBusBuffer (buffer, true, 0).getNumChannels() == 0)
     {
+        blockSuppressor = suppressorReader.read();
         processMain (buffer, midi);
         return;
     }
 
-    const auto latency = reportedLatency.load (std::memory_order_relaxed);
+    if (numSamples <= family::IoStage::maxBlockLength)
+    {
+        processPart (buffer, midi);
+        return;
+    }
+
+    // Every stage runs on a fixed grid or frame count, so cutting the block changes nothing but the
+    // length of the In and Out ramps.
+    for (int start = 0; start < numSamples; start += family::IoStage::maxBlockLength)
+    {
+        juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                       std::min (family::IoStage::maxBlockLength, numSamples - start));
+        processPart (part, midi);
+    }
+}
+
+void LorvelProcessor::processPart (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    auto mainBus = getBusBuffer (buffer, true, 0);
+    blockSuppressor = suppressorReader.read();
+    // The dry paths follow the decision that runs the suppressor in this very block; the host learns
+    // the new latency later, from the message thread.
+    const auto delay = blockSuppressor.active ? Suppressor::latencySamples : 0;
     io.writeDry (mainBus);
 
-    if (io.processBypassed (mainBus, latency))
+    if (io.processBypassed (mainBus, delay))
     {
         // The chain sleeps meanwhile; on waking, its delay lines would replay audio from before the bypass.
         supActive.store (false, std::memory_order_relaxed);
@@ -102,8 +125,8 @@ void LorvelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     }
 
     io.processInput (mainBus);
-    delta.process (buffer, mainBus.getNumChannels(), latency, [&] { processMain (buffer, midi); });
-    io.processOutput (mainBus, latency);
+    delta.process (buffer, mainBus.getNumChannels(), delay, [&] { processMain (buffer, midi); });
+    io.processOutput (mainBus, delay, processedValidFrom);
 }
 
 juce::AudioProcessorEditor* LorvelProcessor::createEditor()
@@ -158,7 +181,7 @@ void LorvelProcessor::setStateInformation (const void* data, int sizeInBytes)
             ranged.setValueNotifyingHost (loaded);
     }
 
-    snapNext.store (true);
+    snapNext.request();
     updateLatency();
 }
 
@@ -170,7 +193,6 @@ int LorvelProcessor::latencyForCurrentParameters() const
 void LorvelProcessor::updateLatency()
 {
     const auto latency = latencyForCurrentParameters();
-    reportedLatency.store (latency);
     setLatencySamples (latency);
 }
 

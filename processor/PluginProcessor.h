@@ -10,6 +10,7 @@
 #include "family/IoStage.h"
 #include "family/ThemeState.h"
 #include "processor/SettingsReader.h"
+#include "processor/SnapRequest.h"
 #include "processor/SuppressorReader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -96,6 +97,8 @@ private:
     void handleAsyncUpdate() override;
 
     void updateLatency();
+    /** The block frame for a part of the host's block short enough for the dry line. */
+    void processPart (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     void processMain (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
 
     /** Reads the suppressor parameters, switches it on or off and runs it over the block. */
@@ -117,13 +120,19 @@ private:
     const std::atomic<float>* spectrumValue = nullptr;
 
     // The next block starts at its target coefficients instead of gliding: after prepare or a state load.
-    std::atomic<bool> snapNext { true };
+    SnapRequest snapNext;
 
-    // Set while full bypass keeps the main chain from running; audio thread only.
+    // Audio thread only from here on.
+    // Set while full bypass keeps the main chain from running.
     bool chainAsleep = false;
 
-    // The latency last reported to the host; the audio thread reads it to align the dry paths.
-    std::atomic<int> reportedLatency { 0 };
+    // Read once per block: whether the suppressor runs decides the dry paths' delay as well.
+    lorvel::SuppressorSettings blockSuppressor;
+
+    // After a reset the suppressor's output is whole once every frame overlapping it has run.
+    static constexpr int suppressorFillLength = 2 * Suppressor::frameSize - Suppressor::hopSize;
+    int suppressorRunLength = 0; // samples run since the last reset, up to the fill length
+    int processedValidFrom = 0;  // first sample of the block at which the processed path is whole
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LorvelProcessor)
 };

@@ -26,8 +26,9 @@ void LorvelProcessor::processMain (juce::AudioBuffer<float>& buffer, juce::MidiB
     if (spectrumMode > inputSpectrumAbove)
         inputTap.push (channels, numChannels, numSamples);
 
-    engine.setSettings (settingsReader.read());
-    if (snapNext.exchange (false))
+    const auto [settings, snap] = snapNext.take ([this] { return settingsReader.read(); });
+    engine.setSettings (settings);
+    if (snap)
         engine.snapToTargets();
     engine.process (channels, numChannels, numSamples);
 

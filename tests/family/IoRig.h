@@ -35,6 +35,9 @@ public:
         delta.prepare (maximumBlockSize);
     }
 
+    /** The chain's output is not valid for the next `numSamples` samples, as after a restart. */
+    void restartChain (int numSamples) { fillRemaining = numSamples; }
+
     void process (juce::AudioBuffer<float>& block, int latency, const Chain& chain)
     {
         io.writeDry (block);
@@ -43,7 +46,9 @@ public:
 
         io.processInput (block);
         delta.process (block, block.getNumChannels(), latency, [&] { chain (block); });
-        io.processOutput (block, latency);
+        const auto validFrom = std::min (fillRemaining, block.getNumSamples());
+        fillRemaining -= validFrom;
+        io.processOutput (block, latency, validFrom);
     }
 
     /** Runs `input` (channel-major) through in blocks; returns the output, and calls `afterBlock` with
@@ -92,6 +97,7 @@ private:
 
 
     double sampleRate;
+    int fillRemaining = 0;
     juce::AudioProcessorValueTreeState state { *this, nullptr, "STATE", layout() };
 };
 

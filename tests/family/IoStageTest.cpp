@@ -217,6 +217,35 @@ TEST (IoStage, BypassFadesToTheInputDelayedByTheLatencyAndBack)
     }
 }
 
+TEST (IoStage, TheDryInputStandsInForAPathThatIsFillingThenFadesOver)
+{
+    constexpr int latency = 1000, fillLength = 3000;
+    const auto fadeLength = 0.008 * rate;
+    const auto input = noise (2, 20 * blockSize, 0.3f, 31);
+
+    for (const auto delta : { false, true })
+    {
+        SCOPED_TRACE (delta ? "delta on" : "delta off");
+        IoRig rig (rate);
+        rig.set ("delta", delta ? 1.0f : 0.0f);
+        rig.prepare();
+        rig.restartChain (fillLength);
+        // The path inverts: unlike the dry signal, and its delta is twice the input.
+        const auto output = rig.run (input, blockSize, latency, delayedGain (latency, -1.0f));
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < (int) input[0].size(); ++i)
+            {
+                const auto dry = i >= latency ? input[(size_t) ch][(size_t) (i - latency)] : 0.0f;
+                const auto processed = delta ? 2.0f * dry : -dry;
+                const auto standIn = delta ? 0.0f : dry; // a neutral path's delta is silence
+                const auto share = i < fillLength ? 1.0f : std::max (0.0f, 1.0f - (float) (i - fillLength + 1) / (float) fadeLength);
+                ASSERT_NEAR (output[(size_t) ch][(size_t) i], processed * (1.0f - share) + standIn * share, 1.0e-5f)
+                    << "channel " << ch << " sample " << i;
+            }
+    }
+}
+
 TEST (IoStage, BypassedAtPrepareStartsDryAndFeedsBothMeters)
 {
     IoRig rig (rate);

@@ -34,7 +34,7 @@ struct StripUnderTest
                     block.setSample (ch, n, 0.2f * (random.nextFloat() * 2.0f - 1.0f));
             host.stage.writeDry (block);
             host.stage.processInput (block);
-            host.stage.processOutput (block, 0);
+            host.stage.processOutput (block, 0, 0);
         }
     }
 

@@ -53,16 +53,15 @@ Difference compare (const Channels& out, const Channels& reference)
 }
 } // namespace
 
-// The EQ runs on its own 32-sample grid and the suppressor on its own frame count, so the sound does
-// not depend on how the host cuts the stream: bit for bit. Gain match is left out: it measures, gates
-// on silence and moves once per block by design, so its gain curve depends on the block size.
+// The EQ and gain match run on their own 32-sample grid and the suppressor on its own frame count,
+// so the sound does not depend on how the host cuts the stream: bit for bit, gain match included.
 TEST (HostConditions, OutputDoesNotDependOnTheBlockSize)
 {
     constexpr double rate = 48000.0;
     constexpr int length = 3 * largestBlock + 1000;
     const auto input = rig::programme (2, length, rate, 21);
 
-    auto referenceProcessor = preparedWithEveryFeature (rate, referenceBlock, false);
+    auto referenceProcessor = preparedWithEveryFeature (rate, referenceBlock, true);
     const auto reference = rig::render (*referenceProcessor, input, {}, rig::fixedBlocks (referenceBlock));
     ASSERT_EQ (rig::firstAbnormal (reference[0]), -1);
 
@@ -86,7 +85,7 @@ TEST (HostConditions, OutputDoesNotDependOnTheBlockSize)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String ("blocks of ") + c.name);
-        auto processor = preparedWithEveryFeature (rate, c.promised, false);
+        auto processor = preparedWithEveryFeature (rate, c.promised, true);
         const auto out = rig::render (*processor, input, {}, c.blocks);
         const auto difference = compare (out, reference);
         EXPECT_EQ (difference.firstIndex, -1) << "largest difference " << difference.worstDb << " dB";

@@ -103,7 +103,7 @@ TEST (SuppressorChain, ReportedLatencyIsTheMeasuredDelay)
             }
 }
 
-TEST (SuppressorChain, EveryActivationStartsFromEmptyDelayLines)
+TEST (SuppressorChain, EveryActivationStartsFromEmptyDelayLinesBehindTheAlignedInput)
 {
     struct Case
     {
@@ -138,18 +138,14 @@ TEST (SuppressorChain, EveryActivationStartsFromEmptyDelayLines)
             EXPECT_EQ (processor->supActive.load(), start > onAt && (start <= offAt || start > onAgainAt)) << "block at " << start;
         });
 
+        // While the restarted suppressor fills, the input delayed by its latency stands in for it; anything
+        // left in its delay lines from the earlier run would show here.
         for (size_t ch = 0; ch < output.size(); ++ch)
             for (size_t i = 0; i < output[ch].size(); ++i)
             {
                 const auto running = (i >= onAt && i < offAt) || i >= onAgainAt;
-                const auto sinceOn = i - (i >= onAgainAt ? onAgainAt : onAt);
-                const auto expected = ! running ? input[ch][i] : sinceOn < (size_t) frame ? 0.0f : input[ch][i - (size_t) frame];
-                // The first frames after a start fade in; outside them the output is exact.
-                const auto settled = ! running || sinceOn < (size_t) frame || sinceOn >= firstFullyOverlapped;
-                if (settled)
-                {
-                    ASSERT_NEAR (output[ch][i], expected, 1.0e-5f) << "channel " << ch << ", sample " << i;
-                }
+                const auto expected = running ? input[ch][i - (size_t) frame] : input[ch][i];
+                ASSERT_NEAR (output[ch][i], expected, 1.0e-5f) << "channel " << ch << ", sample " << i;
             }
     }
 }

@@ -146,11 +146,11 @@ TEST (AudioThread, ProcessBlockNeitherAllocatesNorLocksOncePrepared)
     }
 }
 
-// A block longer than promised may grow a buffer (the delta stage's, past 8192 samples) once; the
-// blocks after it, as long or shorter, allocate nothing.
-TEST (AudioThread, ABlockLongerThanPromisedGrowsBuffersOnlyOnce)
+// A block longer than promised allocates nothing either: the block frame cuts it into parts the
+// buffers sized at construction already hold.
+TEST (AudioThread, ABlockLongerThanPromisedAllocatesNothing)
 {
-    for (const auto longBlock : { 2048, 16384 })
+    for (const auto longBlock : { 2048, 16384, 100000 })
     {
         SCOPED_TRACE (juce::String ("blocks of ") + juce::String (longBlock) + " after a promise of 512");
         const auto& everything = features().back();
@@ -160,7 +160,7 @@ TEST (AudioThread, ABlockLongerThanPromisedGrowsBuffersOnlyOnce)
 
         const auto sizes = [longBlock] (int block) { return block % 2 == 0 ? longBlock : 512; };
         const auto counts = watchBlocks (*processor, {}, 6, sizes);
-        for (size_t block = 1; block < counts.size(); ++block)
+        for (size_t block = 0; block < counts.size(); ++block)
         {
             EXPECT_EQ (counts[block].heapCalls, 0) << "block " << block;
             EXPECT_EQ (counts[block].lockCalls, 0) << "block " << block;

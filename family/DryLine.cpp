@@ -1,0 +1,56 @@
+#include "family/DryLine.h"
+
+namespace family
+{
+DryLine::DryLine()
+{
+    for (auto& line : lines)
+        line.assign ((size_t) length, 0.0f);
+    for (size_t ch = 0; ch < readOut.size(); ++ch)
+    {
+        readOut[ch].assign ((size_t) maxBlockLength, 0.0f);
+        readPointers[ch] = readOut[ch].data();
+    }
+}
+
+void DryLine::clear() noexcept
+{
+    for (auto& line : lines)
+        std::fill (line.begin(), line.end(), 0.0f);
+    writePosition = blockStart = lastLength = 0;
+}
+
+void DryLine::write (const juce::AudioBuffer<float>& block) noexcept
+{
+    // The caller cuts longer host blocks; past this length the delayed read would be overwritten.
+    jassert (block.getNumSamples() <= maxBlockLength);
+    lastLength = std::min (block.getNumSamples(), maxBlockLength);
+    lastChannels = std::min (block.getNumChannels(), numChannels);
+    blockStart = writePosition;
+
+    for (int ch = 0; ch < lastChannels; ++ch)
+    {
+        const auto* input = block.getReadPointer (ch);
+        auto* line = lines[(size_t) ch].data();
+        for (int i = 0; i < lastLength; ++i)
+            line[(blockStart + i) & mask] = input[i];
+    }
+
+    writePosition = (blockStart + lastLength) & mask;
+}
+
+const float* const* DryLine::delayed (int delay) noexcept
+{
+    const auto start = blockStart - juce::jlimit (0, maxDelay, delay);
+
+    for (int ch = 0; ch < lastChannels; ++ch)
+    {
+        const auto* line = lines[(size_t) ch].data();
+        auto* out = readOut[(size_t) ch].data();
+        for (int i = 0; i < lastLength; ++i)
+            out[i] = line[(start + i) & mask];
+    }
+
+    return readPointers.data();
+}
+} // namespace family

@@ -1,0 +1,136 @@
+#include "family/GainMatch.h"
+
+#include <cmath>
+
+namespace family
+{
+namespace
+{
+constexpr double silenceFloor = 1.0e-7; // K-weighted input power below which the match holds
+constexpr double powerFloor = 1.0e-12;
+constexpr float limitDb = 24.0f;
+constexpr double powerTimeConstantSeconds = 1.0;
+constexpr double levelTimeConstantSeconds = 0.25;
+// Short enough that the match holds soon after the input stops, long enough that one quiet step
+// inside programme material does not close the gate.
+constexpr double gateTimeConstantSeconds = 0.05;
+constexpr double fadeSeconds = 0.01; // switching the correction in or out
+
+double smoothingFactor (double sampleRate, double timeConstantSeconds)
+{
+    return 1.0 - std::exp (-GainMatch::stepLength / (timeConstantSeconds * sampleRate));
+}
+} // namespace
+
+void GainMatch::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    powerFactor = smoothingFactor (sampleRate, powerTimeConstantSeconds);
+    levelFactor = smoothingFactor (sampleRate, levelTimeConstantSeconds);
+    gateFactor = smoothingFactor (sampleRate, gateTimeConstantSeconds);
+    amountStep = (float) std::min (1.0, stepLength / (fadeSeconds * sampleRate));
+
+    inputWeigher.reset();
+    outputWeigher.reset();
+    stepPosition = stepChannels = 0;
+    stepValid = true;
+    stepInput = stepOutput = gateLevel = smoothedInput = smoothedOutput = 0.0;
+    primed = false;
+    level = amount = 0.0f;
+    gainFrom = gainTo = 1.0f;
+}
+
+void GainMatch::inputGainChanged (double ratio) noexcept
+{
+    if (primed)
+        smoothedOutput *= ratio * ratio;
+}
+
+void GainMatch::process (const float* const* delayedInput, juce::AudioBuffer<float>& output, int validFrom, bool inEffect, bool hold) noexcept
+{
+    const auto numSamples = output.getNumSamples();
+
+    for (int done = 0; done < numSamples;)
+    {
+        const auto length = std::min (numSamples - done, stepLength - stepPosition);
+        stepValid = stepValid && done >= validFrom;
+        measure (delayedInput, output, done, length);
+        applyGain (output, done, length);
+
+        done += length;
+        stepPosition += length;
+        if (stepPosition == stepLength)
+            finishStep (inEffect, hold);
+    }
+}
+
+void GainMatch::measure (const float* const* delayedInput, juce::AudioBuffer<float>& output, int start, int length) noexcept
+{
+    const float* input[Weigher::maxChannels] {};
+    const float* processed[Weigher::maxChannels] {};
+    stepChannels = std::min (output.getNumChannels(), Weigher::maxChannels);
+
+    for (int ch = 0; ch < stepChannels; ++ch)
+    {
+        input[ch] = delayedInput[ch] + start;
+        processed[ch] = output.getReadPointer (ch) + start;
+    }
+
+    stepInput += inputWeigher.sumOfSquares (input, stepChannels, length, sampleRate);
+    stepOutput += outputWeigher.sumOfSquares (processed, stepChannels, length, sampleRate);
+}
+
+void GainMatch::applyGain (juce::AudioBuffer<float>& output, int start, int length) const noexcept
+{
+    if (gainFrom == 1.0f && gainTo == 1.0f)
+        return;
+
+    // The same ramp whatever part of the step this block holds.
+    const auto slope = (gainTo - gainFrom) / (float) stepLength;
+
+    for (int ch = 0; ch < output.getNumChannels(); ++ch)
+    {
+        auto* data = output.getWritePointer (ch, start);
+        for (int i = 0; i < length; ++i)
+            data[i] *= gainFrom + (float) (stepPosition + i) * slope;
+    }
+}
+
+void GainMatch::finishStep (bool inEffect, bool hold) noexcept
+{
+    if (stepValid && ! hold)
+    {
+        const auto values = (double) stepLength * (stepChannels > 1 ? 2.0 : 1.0);
+        const auto inputPower = stepInput / values;
+        const auto outputPower = stepOutput / values;
+        gateLevel += gateFactor * (inputPower - gateLevel);
+
+        if (gateLevel >= silenceFloor)
+        {
+            if (primed)
+            {
+                smoothedInput += powerFactor * (inputPower - smoothedInput);
+                smoothedOutput += powerFactor * (outputPower - smoothedOutput);
+            }
+            else
+            {
+                smoothedInput = inputPower;
+                smoothedOutput = std::max (outputPower, powerFloor);
+                primed = true;
+            }
+
+            const auto target = juce::jlimit (-limitDb, limitDb, (float) (10.0 * std::log10 (smoothedInput / std::max (smoothedOutput, powerFloor))));
+            level += (float) levelFactor * (target - level);
+        }
+    }
+
+    const auto wanted = inEffect ? 1.0f : 0.0f;
+    amount += juce::jlimit (-amountStep, amountStep, wanted - amount);
+
+    gainFrom = gainTo;
+    gainTo = amount == 0.0f ? 1.0f : std::pow (10.0f, amount * level / 20.0f);
+    stepPosition = 0;
+    stepValid = true;
+    stepInput = stepOutput = 0.0;
+}
+} // namespace family
