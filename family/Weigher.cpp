@@ -60,7 +60,7 @@ double Weigher::weigh (const float* const* channels, int numSamples) noexcept
     // The channels side by side: their recursions are independent, so the processor overlaps them.
     // Each channel keeps its own sum, so the additions do not form one chain either.
     auto local = states;
-    std::array<double, numChannels> sums {};
+    std::array<double, (size_t) numChannels> sums {};
 
     for (int i = 0; i < numSamples; ++i)
     {
