@@ -1,5 +1,7 @@
 #include "family/DeltaStage.h"
 
+#include "family/RingCopy.h"
+
 namespace family
 {
 DeltaStage::DeltaStage()
@@ -38,22 +40,23 @@ void DeltaStage::capture (const juce::AudioBuffer<float>& hostBuffer, int numMai
             buffer.resize ((size_t) numSamples, 0.0f);
 
     const auto delay = juce::jlimit (0, maxDelay, latency);
+    // Each part is written before it is read, so a latency of 0 gives the undelayed input; parts of
+    // at most ringLength - maxDelay never overwrite the older samples they read.
+    constexpr int longestPart = ringLength - maxDelay;
 
-    for (int ch = 0; ch < std::min (numMainChannels, numChannels); ++ch)
+    for (int start = 0; start < numSamples; start += longestPart)
     {
-        const auto* input = hostBuffer.getReadPointer (ch);
-        auto* ring = rings[(size_t) ch].data();
-        auto* delayed = delayedInput[(size_t) ch].data();
+        const auto length = std::min (longestPart, numSamples - start);
 
-        // Writing before reading makes a latency of 0 give the undelayed input.
-        for (int i = 0; i < numSamples; ++i)
+        for (int ch = 0; ch < std::min (numMainChannels, numChannels); ++ch)
         {
-            ring[(writePosition + i) & ringMask] = input[i];
-            delayed[i] = ring[(writePosition + i - delay) & ringMask];
+            auto* ringData = rings[(size_t) ch].data();
+            ring::write (ringData, ringLength, writePosition, hostBuffer.getReadPointer (ch, start), length);
+            ring::read (delayedInput[(size_t) ch].data() + start, ringData, ringLength, writePosition - delay, length);
         }
-    }
 
-    writePosition = (writePosition + numSamples) & ringMask;
+        writePosition = (writePosition + length) & ringMask;
+    }
 }
 
 void DeltaStage::applyDelta (juce::AudioBuffer<float>& hostBuffer, int numMainChannels) noexcept

@@ -1,5 +1,7 @@
 #include "family/DryLine.h"
 
+#include "family/RingCopy.h"
+
 namespace family
 {
 DryLine::DryLine()
@@ -29,12 +31,7 @@ void DryLine::write (const juce::AudioBuffer<float>& block) noexcept
     blockStart = writePosition;
 
     for (int ch = 0; ch < lastChannels; ++ch)
-    {
-        const auto* input = block.getReadPointer (ch);
-        auto* line = lines[(size_t) ch].data();
-        for (int i = 0; i < lastLength; ++i)
-            line[(blockStart + i) & mask] = input[i];
-    }
+        ring::write (lines[(size_t) ch].data(), length, blockStart, block.getReadPointer (ch), lastLength);
 
     writePosition = (blockStart + lastLength) & mask;
 }
@@ -44,12 +41,7 @@ const float* const* DryLine::delayed (int delay) noexcept
     const auto start = blockStart - juce::jlimit (0, maxDelay, delay);
 
     for (int ch = 0; ch < lastChannels; ++ch)
-    {
-        const auto* line = lines[(size_t) ch].data();
-        auto* out = readOut[(size_t) ch].data();
-        for (int i = 0; i < lastLength; ++i)
-            out[i] = line[(start + i) & mask];
-    }
+        ring::read (readOut[(size_t) ch].data(), lines[(size_t) ch].data(), length, start, lastLength);
 
     return readPointers.data();
 }

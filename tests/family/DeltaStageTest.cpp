@@ -30,6 +30,8 @@ TEST (DeltaStage, PlaysTheDelayedInputMinusTheOutput)
         { 4096, 4096, 1.0f, 6.0f, -3.0f, 512 }, // In and Out alone remove nothing
         { 4096, 4096, 0.5f, 6.0f, -3.0f, 333 },
         { 4096, 4096, 0.5f, 0.0f, 0.0f, 20000 }, // longer than the delta stage's first buffers
+        { 0, 0, 0.5f, 0.0f, 0.0f, 20000 },       // a long block at no latency and at the longest delay
+        { 8192, 8192, 0.5f, 0.0f, 0.0f, 20000 },
         { 10000, 10000, 0.5f, 0.0f, 0.0f, 1024 }, // the delayed input stops at 8192 samples
     };
 
