@@ -30,8 +30,7 @@ void GainMatch::prepare (double newSampleRate) noexcept
     gateFactor = smoothingFactor (sampleRate, gateTimeConstantSeconds);
     amountStep = (float) std::min (1.0, stepLength / (fadeSeconds * sampleRate));
 
-    inputWeigher.reset();
-    outputWeigher.reset();
+    weigher.reset();
     stepPosition = stepChannels = 0;
     stepValid = true;
     stepInput = stepOutput = gateLevel = smoothedInput = smoothedOutput = 0.0;
@@ -66,18 +65,21 @@ void GainMatch::process (const float* const* delayedInput, juce::AudioBuffer<flo
 
 void GainMatch::measure (const float* const* delayedInput, juce::AudioBuffer<float>& output, int start, int length) noexcept
 {
-    const float* input[Weigher::maxChannels] {};
-    const float* processed[Weigher::maxChannels] {};
+    // One weigher for input and output, lanes (input, output) per channel, so all four recursions
+    // run side by side; the first channel's lanes stay the same whatever the channel count.
+    const float* lanes[Weigher::maxLanes] {};
     stepChannels = std::min (output.getNumChannels(), Weigher::maxChannels);
 
     for (int ch = 0; ch < stepChannels; ++ch)
     {
-        input[ch] = delayedInput[ch] + start;
-        processed[ch] = output.getReadPointer (ch) + start;
+        lanes[2 * ch] = delayedInput[ch] + start;
+        lanes[2 * ch + 1] = output.getReadPointer (ch) + start;
     }
 
-    stepInput += inputWeigher.sumOfSquares (input, stepChannels, length, sampleRate);
-    stepOutput += outputWeigher.sumOfSquares (processed, stepChannels, length, sampleRate);
+    double sums[Weigher::maxLanes] {};
+    weigher.laneSums (lanes, 2 * stepChannels, length, sampleRate, sums);
+    stepInput += sums[0] + sums[2];
+    stepOutput += sums[1] + sums[3];
 }
 
 void GainMatch::applyGain (juce::AudioBuffer<float>& output, int start, int length) const noexcept

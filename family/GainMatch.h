@@ -42,8 +42,7 @@ private:
     double gateFactor = 0.0;
     float amountStep = 1.0f;
 
-    Weigher inputWeigher;
-    Weigher outputWeigher;
+    Weigher weigher;
 
     // The running step.
     int stepPosition = 0;

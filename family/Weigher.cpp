@@ -54,40 +54,68 @@ void Weigher::reset() noexcept
     states = {};
 }
 
-template <int numChannels>
-double Weigher::weigh (const float* const* channels, int numSamples) noexcept
+template <int numLanes>
+void Weigher::weigh (const float* const* lanes, int numSamples, double* sums) noexcept
 {
-    // The channels side by side: their recursions are independent, so the processor overlaps them.
-    // Each channel keeps its own sum, so the additions do not form one chain either.
-    auto local = states;
-    std::array<double, (size_t) numChannels> sums {};
+    // The lanes side by side: their recursions are independent, so the processor overlaps them
+    // (and pairs them up in vector registers). Each lane keeps its own sum, so the additions do not
+    // form one chain either.
+    constexpr auto width = (size_t) numLanes;
+    constexpr auto depth = (size_t) numStages;
+    double z1[depth][width], z2[depth][width], sum[width] {};
+    for (int s = 0; s < numStages; ++s)
+        for (int lane = 0; lane < numLanes; ++lane)
+            z1[s][lane] = states[(size_t) lane][(size_t) s].z1, z2[s][lane] = states[(size_t) lane][(size_t) s].z2;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        for (int ch = 0; ch < numChannels; ++ch)
+        double x[width];
+        for (int lane = 0; lane < numLanes; ++lane)
+            x[lane] = (double) lanes[lane][i];
+
+        for (int s = 0; s < numStages; ++s)
         {
-            auto y = (double) channels[ch][i];
-            for (int s = 0; s < numStages; ++s)
-                y = local[(size_t) ch][(size_t) s].process (stages[(size_t) s], y);
-            sums[(size_t) ch] += y * y;
+            const auto& f = stages[(size_t) s];
+            for (int lane = 0; lane < numLanes; ++lane)
+            {
+                const auto y = f.b0 * x[lane] + z1[s][lane];
+                z1[s][lane] = f.b1 * x[lane] - f.a1 * y + z2[s][lane];
+                z2[s][lane] = f.b2 * x[lane] - f.a2 * y;
+                x[lane] = y;
+            }
         }
+
+        for (int lane = 0; lane < numLanes; ++lane)
+            sum[lane] += x[lane] * x[lane];
     }
 
-    states = local;
-    double sum = 0.0;
-    for (const auto channelSum : sums)
-        sum += channelSum;
-    return sum;
+    for (int s = 0; s < numStages; ++s)
+        for (int lane = 0; lane < numLanes; ++lane)
+            states[(size_t) lane][(size_t) s] = { z1[s][lane], z2[s][lane] };
+    for (int lane = 0; lane < numLanes; ++lane)
+        sums[lane] = sum[lane];
 }
 
-double Weigher::sumOfSquares (const float* const* channels, int numChannels, int numSamples, double sampleRate) noexcept
+void Weigher::laneSums (const float* const* lanes, int numLanes, int numSamples, double sampleRate, double* sums) noexcept
 {
     if (sampleRate != designedRate)
         design (sampleRate);
 
-    if (numChannels >= maxChannels)
-        return weigh<maxChannels> (channels, numSamples);
-    return numChannels == 1 ? weigh<1> (channels, numSamples) : 0.0;
+    switch (numLanes)
+    {
+        case 1: weigh<1> (lanes, numSamples, sums); break;
+        case 2: weigh<2> (lanes, numSamples, sums); break;
+        case 3: weigh<3> (lanes, numSamples, sums); break;
+        case 4: weigh<4> (lanes, numSamples, sums); break;
+        default: break;
+    }
+}
+
+double Weigher::sumOfSquares (const float* const* channels, int numChannels, int numSamples, double sampleRate) noexcept
+{
+    double sums[maxChannels] {};
+    laneSums (channels, std::min (numChannels, maxChannels), numSamples, sampleRate, sums);
+    return sums[0] + sums[1];
 }
 
 double Weigher::power (const juce::AudioBuffer<float>& buffer, double sampleRate) noexcept

@@ -20,7 +20,14 @@ public:
         `numChannels` channels, advancing the filter states. */
     double sumOfSquares (const float* const* channels, int numChannels, int numSamples, double sampleRate) noexcept;
 
+    /** Like sumOfSquares, but for up to `maxLanes` independent signals at once, each lane with its
+        own filter states and its own sum in `sums`: cheaper than one call per signal, since the
+        lanes' recursions overlap. A lane keeps its states from call to call. */
+    void laneSums (const float* const* lanes, int numLanes, int numSamples, double sampleRate, double* sums) noexcept;
+
     void reset() noexcept;
+
+    static constexpr int maxLanes = 4;
 
 private:
     struct Biquad
@@ -31,24 +38,16 @@ private:
     struct State
     {
         double z1 = 0.0, z2 = 0.0;
-
-        double process (const Biquad& f, double x) noexcept
-        {
-            const auto y = f.b0 * x + z1;
-            z1 = f.b1 * x - f.a1 * y + z2;
-            z2 = f.b2 * x - f.a2 * y;
-            return y;
-        }
     };
 
     static constexpr int numStages = 2;
 
     void design (double sampleRate) noexcept;
-    template <int numChannels>
-    double weigh (const float* const* channels, int numSamples) noexcept;
+    template <int numLanes>
+    void weigh (const float* const* lanes, int numSamples, double* sums) noexcept;
 
     double designedRate = 0.0;
     std::array<Biquad, numStages> stages;
-    std::array<std::array<State, numStages>, maxChannels> states {};
+    std::array<std::array<State, numStages>, maxLanes> states {};
 };
 } // namespace family

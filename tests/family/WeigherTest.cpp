@@ -112,6 +112,35 @@ TEST (Weigher, StereoIsTheMeanOfEachChannelMeasuredAlone)
     }
 }
 
+TEST (Weigher, EachLaneWeighsExactlyAsAWeigherOfItsOwn)
+{
+    constexpr double sampleRate = 44100.0;
+    constexpr int numLanes = family::Weigher::maxLanes;
+    family::Weigher together;
+    std::array<family::Weigher, numLanes> alone;
+    std::vector<std::vector<float>> signals (numLanes);
+
+    int start = 0;
+    for (const auto length : { 1, 32, 5, 700 })
+    {
+        const float* lanes[numLanes];
+        for (int lane = 0; lane < numLanes; ++lane)
+        {
+            auto& signal = signals[(size_t) lane];
+            signal.resize ((size_t) length);
+            for (int n = 0; n < length; ++n)
+                signal[(size_t) n] = (float) (0.3 * std::sin (2.0 * pi * (50.0 + 3000.0 * lane) * (start + n) / sampleRate));
+            lanes[lane] = signal.data();
+        }
+        start += length;
+
+        double sums[numLanes] {};
+        together.laneSums (lanes, numLanes, length, sampleRate, sums);
+        for (int lane = 0; lane < numLanes; ++lane)
+            EXPECT_EQ (sums[lane], alone[(size_t) lane].sumOfSquares (&lanes[lane], 1, length, sampleRate)) << "lane " << lane << ", block of " << length;
+    }
+}
+
 TEST (Weigher, EmptyBlockMeasuresNothing)
 {
     family::Weigher weigher;
