@@ -14,6 +14,15 @@ constexpr double shelfTwoQ = 1.41435048;
 constexpr double shelfMidExponent = 0.4996667741545416; // mid-band gain is about the root of the shelf gain
 constexpr double highPassOmegaTimesRate = 239.61222478638788; // 2 pi x 38.13547087602444 Hz
 constexpr double highPassTwoQ = 1.00065408;
+
+// Two lanes of doubles: plain vector code that both compilers turn into SSE2 here, and into scalar
+// code with the same results where there is none.
+using LanePair = double __attribute__ ((vector_size (16)));
+
+LanePair both (double value) noexcept
+{
+    return LanePair { value, value };
+}
 } // namespace
 
 void Weigher::design (double sampleRate) noexcept
@@ -57,43 +66,62 @@ void Weigher::reset() noexcept
 template <int numLanes>
 void Weigher::weigh (const float* const* lanes, int numSamples, double* sums) noexcept
 {
-    // The lanes side by side: their recursions are independent, so the processor overlaps them
-    // (and pairs them up in vector registers). Each lane keeps its own sum, so the additions do not
-    // form one chain either.
-    constexpr auto width = (size_t) numLanes;
+    // Lanes two to a vector, side by side: their recursions are independent, so the processor
+    // overlaps them, and each lane keeps its own sum so the additions do not form one chain either.
+    // With an odd count the last vector's second lane is a stand-in that is never stored.
+    constexpr auto numPairs = (size_t) (numLanes + 1) / 2;
     constexpr auto depth = (size_t) numStages;
-    double z1[depth][width], z2[depth][width], sum[width] {};
-    for (int s = 0; s < numStages; ++s)
-        for (int lane = 0; lane < numLanes; ++lane)
-            z1[s][lane] = states[(size_t) lane][(size_t) s].z1, z2[s][lane] = states[(size_t) lane][(size_t) s].z2;
+    const auto isLane = [] (size_t lane) { return lane < (size_t) numLanes; };
+
+    LanePair b0[depth], b1[depth], b2[depth], a1[depth], a2[depth];
+    for (size_t s = 0; s < depth; ++s)
+    {
+        b0[s] = both (stages[s].b0);
+        b1[s] = both (stages[s].b1);
+        b2[s] = both (stages[s].b2);
+        a1[s] = both (stages[s].a1);
+        a2[s] = both (stages[s].a2);
+    }
+
+    LanePair z1[depth][numPairs], z2[depth][numPairs], sum[numPairs] {};
+    const float* first[numPairs];
+    const float* second[numPairs];
+    for (size_t p = 0; p < numPairs; ++p)
+    {
+        first[p] = lanes[2 * p];
+        second[p] = lanes[isLane (2 * p + 1) ? 2 * p + 1 : 2 * p];
+        for (size_t s = 0; s < depth; ++s)
+        {
+            const auto& a = states[2 * p][s];
+            const auto b = isLane (2 * p + 1) ? states[2 * p + 1][s] : State {};
+            z1[s][p] = LanePair { a.z1, b.z1 };
+            z2[s][p] = LanePair { a.z2, b.z2 };
+        }
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
-        double x[width];
-        for (int lane = 0; lane < numLanes; ++lane)
-            x[lane] = (double) lanes[lane][i];
-
-        for (int s = 0; s < numStages; ++s)
+        for (size_t p = 0; p < numPairs; ++p)
         {
-            const auto& f = stages[(size_t) s];
-            for (int lane = 0; lane < numLanes; ++lane)
+            auto x = LanePair { (double) first[p][i], (double) second[p][i] };
+            for (size_t s = 0; s < depth; ++s)
             {
-                const auto y = f.b0 * x[lane] + z1[s][lane];
-                z1[s][lane] = f.b1 * x[lane] - f.a1 * y + z2[s][lane];
-                z2[s][lane] = f.b2 * x[lane] - f.a2 * y;
-                x[lane] = y;
+                const auto y = b0[s] * x + z1[s][p];
+                z1[s][p] = b1[s] * x - a1[s] * y + z2[s][p];
+                z2[s][p] = b2[s] * x - a2[s] * y;
+                x = y;
             }
+            sum[p] += x * x;
         }
-
-        for (int lane = 0; lane < numLanes; ++lane)
-            sum[lane] += x[lane] * x[lane];
     }
 
-    for (int s = 0; s < numStages; ++s)
-        for (int lane = 0; lane < numLanes; ++lane)
-            states[(size_t) lane][(size_t) s] = { z1[s][lane], z2[s][lane] };
-    for (int lane = 0; lane < numLanes; ++lane)
-        sums[lane] = sum[lane];
+    for (size_t lane = 0; lane < (size_t) numLanes; ++lane)
+    {
+        const auto p = lane / 2, half = lane % 2;
+        for (size_t s = 0; s < depth; ++s)
+            states[lane][s] = { z1[s][p][half], z2[s][p][half] };
+        sums[lane] = sum[p][half];
+    }
 }
 
 void Weigher::laneSums (const float* const* lanes, int numLanes, int numSamples, double sampleRate, double* sums) noexcept
