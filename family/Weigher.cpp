@@ -1,6 +1,7 @@
 #include "family/Weigher.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace family
 {
@@ -92,10 +93,8 @@ void Weigher::weigh (const float* const* lanes, int numSamples, double* sums) no
         second[p] = lanes[isLane (2 * p + 1) ? 2 * p + 1 : 2 * p];
         for (size_t s = 0; s < depth; ++s)
         {
-            const auto& a = states[2 * p][s];
-            const auto b = isLane (2 * p + 1) ? states[2 * p + 1][s] : State {};
-            z1[s][p] = LanePair { a.z1, b.z1 };
-            z2[s][p] = LanePair { a.z2, b.z2 };
+            std::memcpy (&z1[s][p], states[s].z1 + 2 * p, sizeof (LanePair));
+            std::memcpy (&z2[s][p], states[s].z2 + 2 * p, sizeof (LanePair));
         }
     }
 
@@ -115,11 +114,15 @@ void Weigher::weigh (const float* const* lanes, int numSamples, double* sums) no
         }
     }
 
+    // A stand-in lane's state is never stored: it belongs to a lane this call did not weigh.
     for (size_t lane = 0; lane < (size_t) numLanes; ++lane)
     {
         const auto p = lane / 2, half = lane % 2;
         for (size_t s = 0; s < depth; ++s)
-            states[lane][s] = { z1[s][p][half], z2[s][p][half] };
+        {
+            states[s].z1[lane] = z1[s][p][half];
+            states[s].z2[lane] = z2[s][p][half];
+        }
         sums[lane] = sum[p][half];
     }
 }

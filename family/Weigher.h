@@ -35,9 +35,12 @@ private:
         double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
     };
 
-    struct State
+    /** One stage's recursion state for every lane, neighbouring lanes side by side as the
+        vectors that run them hold them. */
+    struct LaneStates
     {
-        double z1 = 0.0, z2 = 0.0;
+        alignas (16) double z1[maxLanes] {};
+        alignas (16) double z2[maxLanes] {};
     };
 
     static constexpr int numStages = 2;
@@ -48,6 +51,6 @@ private:
 
     double designedRate = 0.0;
     std::array<Biquad, numStages> stages;
-    std::array<std::array<State, numStages>, maxLanes> states {};
+    std::array<LaneStates, numStages> states {};
 };
 } // namespace family
