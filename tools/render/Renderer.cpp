@@ -1,35 +1,47 @@
 #include "render/Renderer.h"
 
-#include "processor/Parameters.h"
+#include "render/ValueText.h"
+
 #include "processor/StateXml.h"
 
 #include <iostream>
 
 namespace render
 {
-void applySettings (LorvelProcessor& processor, const Options& options)
+Settings resolveSettings (LorvelProcessor& processor, const Options& options)
 {
+    Settings settings;
     if (options.stateIn != juce::File())
     {
-        juce::MemoryBlock blob;
-        if (! options.stateIn.loadFileAsData (blob))
+        if (! options.stateIn.loadFileAsData (settings.state))
             throw UsageError ("state file " + options.stateIn.getFullPathName().toStdString() + " cannot be read");
 
-        const auto xml = lorvelparams::xmlFromStateBlob (blob.getData(), (int) blob.getSize());
+        const auto xml = lorvelparams::xmlFromStateBlob (settings.state.getData(), (int) settings.state.getSize());
         if (xml == nullptr || ! lorvelparams::stateTreeFromXml (*xml, processor.state.state.getType()).isValid())
             throw UsageError ("state file " + options.stateIn.getFullPathName().toStdString() + " is not a saved OV EQ state");
-
-        processor.setStateInformation (blob.getData(), (int) blob.getSize());
     }
 
-    for (const auto& [id, value] : options.parameterValues)
+    for (const auto& [id, text] : options.parameterTexts)
     {
-        if (! lorvelparams::setInUnits (processor.state, id, (float) value))
+        const auto* parameter = processor.state.getParameter (id);
+        if (parameter == nullptr)
             throw UsageError ("unknown parameter ID \"" + id.toStdString() + "\" (--list shows them)");
+        settings.values.emplace_back (id, normalisedValueForText (*parameter, text));
     }
+    return settings;
 }
 
-Audio renderThrough (LorvelProcessor& processor, const Audio& input, const Audio* sidechain, int blockSize, bool keepLatency)
+void applySettings (LorvelProcessor& processor, const Settings& settings)
+{
+    if (settings.state.getSize() > 0)
+        processor.setStateInformation (settings.state.getData(), (int) settings.state.getSize());
+
+    for (const auto& [id, value] : settings.values)
+        processor.state.getParameter (id)->setValueNotifyingHost (value);
+}
+
+Audio renderThrough (LorvelProcessor& processor, const Audio& input, const Audio* sidechain, int blockSize, bool keepLatency,
+                     const std::function<void (int)>& consumed)
 {
     const auto numMain = input.samples.getNumChannels();
     const auto numSide = sidechain != nullptr ? sidechain->samples.getNumChannels() : 0;
@@ -77,6 +89,9 @@ Audio renderThrough (LorvelProcessor& processor, const Audio& input, const Audio
         const auto to = juce::jmin (start + n, latency + length);
         for (int ch = 0; ch < numMain && from < to; ++ch)
             output.samples.copyFrom (ch, from - latency, block, ch, from - start, to - from);
+
+        if (consumed)
+            consumed (juce::jlimit (0, n, length - start));
     }
     return output;
 }
@@ -84,13 +99,12 @@ Audio renderThrough (LorvelProcessor& processor, const Audio& input, const Audio
 Audio demoSignal()
 {
     constexpr double sampleRate = 48000.0;
-    constexpr double seconds = 4.0;
     constexpr double toneHz = 2800.0;
     constexpr float noiseLevel = 0.1f, toneLevel = 0.25f;
 
     Audio demo;
     demo.sampleRate = sampleRate;
-    demo.samples.setSize (2, (int) (sampleRate * seconds));
+    demo.samples.setSize (2, (int) (sampleRate * demoSeconds));
 
     juce::Random random (20261216); // fixed seed: the demo is the same on every run
     for (int i = 0; i < demo.samples.getNumSamples(); ++i)
