@@ -90,21 +90,28 @@ Audio readAudio (const juce::File& file, const char* role)
 
     std::unique_ptr<juce::AudioFormatReader> reader (formats().createReaderFor (file));
     if (reader == nullptr)
+    {
+        if (auto audio = readFloat64Wav (file, name))
+            return std::move (*audio);
         throw UsageError (name + " is not a WAV, AIFF or FLAC file");
+    }
     if (reader->numChannels < 1 || reader->numChannels > maxChannels)
         throw UsageError (name + " has " + std::to_string (reader->numChannels) + " channels; only mono and stereo are supported");
     if (reader->lengthInSamples >= maxSamples || reader->sampleRate <= 0.0)
         throw UsageError (name + " has an unusable length or sample rate");
 
+    // JUCE's readers fill what a cut-off file lacks with silence; an uncompressed file is at least
+    // as long as the samples its header promises.
+    const auto isCompressed = reader->getFormatName() == juce::FlacAudioFormat().getFormatName();
+    const auto bytesPromised = reader->lengthInSamples * reader->numChannels * reader->bitsPerSample / 8;
+    if (! isCompressed && bytesPromised > file.getSize())
+        throw UsageError (name + " is truncated or unreadable");
+
     Audio audio;
     audio.sampleRate = reader->sampleRate;
     audio.depth = depthOf (*reader);
     audio.samples.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-
-    const auto is64BitFloat = reader->usesFloatingPointData && reader->bitsPerSample == 64;
-    const auto ok = is64BitFloat ? readFloat64Wav (file, audio.samples)
-                                 : reader->read (&audio.samples, 0, (int) reader->lengthInSamples, 0, true, true);
-    if (! ok)
+    if (! reader->read (&audio.samples, 0, (int) reader->lengthInSamples, 0, true, true))
         throw UsageError (name + " is truncated or unreadable");
     return audio;
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_core/juce_core.h>
+#include "render/AudioFiles.h"
+
+#include <optional>
 
 namespace render
 {
-/** Reads the samples of a 64-bit float WAV file, which JUCE's reader parses but cannot convert,
-    into `samples` (already sized to its channels and length). False when the data chunk is
-    missing or short. */
-bool readFloat64Wav (const juce::File& file, juce::AudioBuffer<float>& samples);
+/** Reads a 64-bit float WAV file, which JUCE's WAV reader refuses. Nothing when `file` is no such
+    file; throws UsageError, starting with `name`, when it is one but its data is short. The
+    samples are converted to float. */
+std::optional<Audio> readFloat64Wav (const juce::File& file, const std::string& name);
 } // namespace render
