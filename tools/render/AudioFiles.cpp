@@ -49,6 +49,22 @@ bool holds (juce::AudioFormat& format, BitDepth depth)
     return format.getPossibleBitDepths().contains (bitsOf (depth));
 }
 
+/** Reads every sample, from the file mapped into memory where the format allows (WAV and AIFF),
+    which spares a copy through the stream's buffer. */
+bool readSamples (const juce::File& file, juce::AudioFormatReader& reader, juce::AudioBuffer<float>& samples)
+{
+    const auto length = (int) reader.lengthInSamples;
+    for (auto* format : formats())
+    {
+        if (format->getFormatName() != reader.getFormatName())
+            continue;
+        std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (format->createMemoryMappedReader (file));
+        if (mapped != nullptr && mapped->mapEntireFile())
+            return mapped->read (&samples, 0, length, 0, true, true);
+    }
+    return reader.read (&samples, 0, length, 0, true, true);
+}
+
 void writeSamples (juce::AudioFormatWriter& writer, const Audio& audio, BitDepth depth, const juce::File& file)
 {
     const auto fail = [&] { throw UsageError ("cannot write " + file.getFullPathName().toStdString()); };
@@ -111,7 +127,7 @@ Audio readAudio (const juce::File& file, const char* role)
     audio.sampleRate = reader->sampleRate;
     audio.depth = depthOf (*reader);
     audio.samples.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-    if (! reader->read (&audio.samples, 0, (int) reader->lengthInSamples, 0, true, true))
+    if (! readSamples (file, *reader, audio.samples))
         throw UsageError (name + " is truncated or unreadable");
     return audio;
 }

@@ -3,6 +3,7 @@
 #include "render/Levels.h"
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 namespace render
@@ -59,14 +60,25 @@ BatchRenderer::Outcome BatchRenderer::render (LorvelProcessor& processor, const 
             throw UsageError ("sidechain sample rate " + std::to_string ((int) sidechain->sampleRate) + " Hz differs from the input's "
                               + std::to_string ((int) input.sampleRate) + " Hz" + (job.input == juce::File() ? "" : " in " + job.input.getFileName().toStdString()));
 
+        // The report's measurements run beside the render and the writing, on cores a batch of
+        // fewer files than cores leaves idle.
+        const auto measure = [this] (const Audio& audio)
+        {
+            return std::async (options.quiet ? std::launch::deferred : std::launch::async,
+                               [&audio] { return Levels::of (audio.samples, audio.sampleRate); });
+        };
+        auto inputLevels = measure (input);
         const auto output = renderThrough (processor, input, sidechain, options.blockSize, options.keepLatency,
                                            [&] (int n) { progress.advance (n / input.sampleRate); });
+        auto outputLevels = measure (output);
         writeAudio (job.output, output, depthToWrite (formatFor (job.output), options.bits, input.depth));
+        if (options.quiet)
+            return { true, {} };
 
         const auto name = job.input == juce::File() ? juce::String ("demo signal") : job.input.getFileName();
         const auto line = name + " -> " + job.output.getFullPathName()
-                          + " | in: " + Levels::of (input.samples, input.sampleRate).describe()
-                          + " | out: " + Levels::of (output.samples, output.sampleRate).describe()
+                          + " | in: " + inputLevels.get().describe()
+                          + " | out: " + outputLevels.get().describe()
                           + " | latency " + juce::String (processor.getLatencySamples()) + " samples";
         return { true, line.toStdString() };
     }
