@@ -119,13 +119,15 @@ def main(args):
         channels = {'mono': [signal], 'stereo': [signal, signal], 'left': [signal, [0.0] * len(signal)]}[layout]
         write_wav(path, channels, rate, kind)
     elif cmd == 'diff':
-        # diff A B: largest and RMS difference between two files, in LSBs of BITS
+        # diff A B BITS [SHIFT]: largest and RMS difference between two files of the same length, in
+        # LSBs of BITS, comparing A's sample n with B's sample n + SHIFT where both exist
         _, _, a = read_wav(args[1])
         _, _, b = read_wav(args[2])
         lsb = 2.0 ** (1 - int(args[3]))
+        shift = int(args[4]) if len(args) > 4 else 0
         if len(a) != len(b) or len(a[0]) != len(b[0]):
             raise SystemExit('lengths or channels differ')
-        d = [x - y for ca, cb in zip(a, b) for x, y in zip(ca, cb)]
+        d = [x - y for ca, cb in zip(a, b) for x, y in zip(ca[:len(ca) - shift], cb[shift:])]
         print('%.3f %.3f' % (max(abs(v) for v in d) / lsb, math.sqrt(sum(v * v for v in d) / len(d)) / lsb))
     elif cmd == 'format':
         rate, bits, channels = read_wav(args[1])

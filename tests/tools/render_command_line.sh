@@ -33,6 +33,13 @@ report_value() {
           esac | grep -oE -- '-?[0-9.]+|-inf' | head -n 1
 }
 
+# Largest and RMS difference of two files in LSBs; huge when they cannot be compared (lengths differ).
+difference() {
+    local result
+    result=$($signals diff "$@" 2>&1)
+    [[ $result =~ ^[0-9.]+\ [0-9.]+$ ]] && echo "$result" || { echo "1e9 1e9"; echo "cannot compare $1 and $2: $result" >&2; }
+}
+
 within() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { d = a - b; exit !(d <= t && -d <= t) }'; }
 
 saved_value() {
@@ -65,7 +72,7 @@ while read -r input output bits expected maxerr rmslow rmshigh; do
     "$render" --quiet "${args[@]}" "$input" "$output" || { fail "$what: render failed"; continue; }
     "$render" --quiet --bits 32f "$output" back.wav || { fail "$what: reading it back failed"; continue; }
     lsbbits=$expected; [ "$expected" = 32f ] && lsbbits=24
-    read -r largest rms <<< "$($signals diff "$input" back.wav "$lsbbits")"
+    read -r largest rms <<< "$(difference "$input" back.wav "$lsbbits")"
     awk -v m="$largest" -v r="$rms" -v mx="$maxerr" -v lo="$rmslow" -v hi="$rmshigh" 'BEGIN { exit !(m < mx && r >= lo && r <= hi) }' \
         || fail "$what: error $largest LSB at most, $rms LSB RMS; expected under $maxerr and $rmslow to $rmshigh"
     case $output in *.wav) format=$($signals format "$output" | cut -d' ' -f2)
@@ -92,7 +99,7 @@ while read -r kind expected; do
     "$render" --quiet "in-$kind.wav" "out-$kind.wav" || { fail "$kind input: render failed"; continue; }
     [ "$($signals format "out-$kind.wav" | cut -d' ' -f2)" = "$expected" ] || fail "$kind input: not written at $expected bits"
     lsbbits=$expected; [ "$expected" = 32 ] && lsbbits=24
-    read -r largest rms <<< "$($signals diff "in-$kind.wav" "out-$kind.wav" "$lsbbits")"
+    read -r largest rms <<< "$(difference "in-$kind.wav" "out-$kind.wav" "$lsbbits")"
     awk -v m="$largest" 'BEGIN { exit !(m < 1.5) }' || fail "$kind input: came back $largest LSB off"
 done <<'CASES'
 16   16
@@ -100,6 +107,23 @@ done <<'CASES'
 32   32
 32f  32
 64f  32
+CASES
+
+# --- Latency: the suppressor delays its output by 4096 samples, which the render takes back out ------
+# With the suppressor's mix at 0 the output is the input, delayed; files shorter than the delay and
+# longer than one piece of the render both come out whole and in line.
+# seconds  options            shift expected
+while read -r seconds option shift; do
+    what="$seconds s $option"
+    $signals tone latency.wav 32f stereo "$seconds" -6 1000
+    opts=(); [ "$option" != - ] && opts=("$option")
+    "$render" --quiet --set supOn=on --set supMix=0 "${opts[@]}" latency.wav latency-out.wav || { fail "$what: render failed"; continue; }
+    read -r largest rms <<< "$(difference latency.wav latency-out.wav 24 "$shift")"
+    awk -v m="$largest" 'BEGIN { exit !(m < 0.01) }' || fail "latency, $what: output differs from the input shifted by $shift ($largest LSB)"
+done <<'CASES'
+0.05 -              0
+3    -              0
+3    --keep-latency 4096
 CASES
 
 # --- Values as a host shows them -------------------------------------------------------------------

@@ -1,6 +1,5 @@
 #include "render/AudioFiles.h"
 
-#include "render/Dither.h"
 #include "render/Float64Wav.h"
 
 #include <array>
@@ -11,7 +10,6 @@ namespace
 {
 constexpr juce::int64 maxSamples = (juce::int64) 1 << 31;
 constexpr int maxChannels = 2;
-constexpr int framesPerWrite = 8192;
 constexpr int floatBits = 32;
 constexpr std::uint32_t ditherSeed = 0x2545f491; // fixed: the same render gives the same file
 
@@ -49,66 +47,36 @@ bool holds (juce::AudioFormat& format, BitDepth depth)
     return format.getPossibleBitDepths().contains (bitsOf (depth));
 }
 
-/** Reads every sample, from the file mapped into memory where the format allows (WAV and AIFF),
-    which spares a copy through the stream's buffer. */
-bool readSamples (const juce::File& file, juce::AudioFormatReader& reader, juce::AudioBuffer<float>& samples)
+/** The file mapped into memory where the format allows (WAV and AIFF), which spares a copy
+    through a stream's buffer; otherwise `reader`. */
+std::unique_ptr<juce::AudioFormatReader> mappedIfPossible (const juce::File& file, std::unique_ptr<juce::AudioFormatReader> reader)
 {
-    const auto length = (int) reader.lengthInSamples;
     for (auto* format : formats())
     {
-        if (format->getFormatName() != reader.getFormatName())
+        if (format->getFormatName() != reader->getFormatName())
             continue;
         std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (format->createMemoryMappedReader (file));
         if (mapped != nullptr && mapped->mapEntireFile())
-            return mapped->read (&samples, 0, length, 0, true, true);
+            return mapped;
     }
-    return reader.read (&samples, 0, length, 0, true, true);
-}
-
-void writeSamples (juce::AudioFormatWriter& writer, const Audio& audio, BitDepth depth, const juce::File& file)
-{
-    const auto fail = [&] { throw UsageError ("cannot write " + file.getFullPathName().toStdString()); };
-    const auto numChannels = audio.samples.getNumChannels();
-    const auto length = audio.samples.getNumSamples();
-
-    if (depth == BitDepth::float32)
-    {
-        if (! writer.writeFromAudioSampleBuffer (audio.samples, 0, length))
-            fail();
-        return;
-    }
-
-    Dither dither (bitsOf (depth), ditherSeed);
-    std::vector<int> quantised ((size_t) (numChannels * framesPerWrite));
-    std::array<const int*, maxChannels + 1> channels {}; // the writers stop at a null channel
-
-    for (int start = 0; start < length; start += framesPerWrite)
-    {
-        const auto n = juce::jmin (framesPerWrite, length - start);
-        // One dither sequence across the channels in turn, block by block: deterministic for any length.
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto* dest = quantised.data() + ch * framesPerWrite;
-            dither.quantise (audio.samples.getReadPointer (ch, start), dest, n);
-            channels[(size_t) ch] = dest;
-        }
-        if (! writer.write (channels.data(), n))
-            fail();
-    }
+    return reader;
 }
 } // namespace
 
-Audio readAudio (const juce::File& file, const char* role)
+AudioReader::AudioReader (const juce::File& file, const char* role)
+    : name (std::string (role) + " file " + file.getFullPathName().toStdString())
 {
-    const auto name = std::string (role) + " file " + file.getFullPathName().toStdString();
     if (! file.existsAsFile())
         throw UsageError (name + " does not exist");
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats().createReaderFor (file));
+    reader.reset (formats().createReaderFor (file));
     if (reader == nullptr)
     {
         if (auto audio = readFloat64Wav (file, name))
-            return std::move (*audio);
+        {
+            memory = std::move (*audio);
+            return;
+        }
         throw UsageError (name + " is not a WAV, AIFF or FLAC file");
     }
     if (reader->numChannels < 1 || reader->numChannels > maxChannels)
@@ -123,12 +91,58 @@ Audio readAudio (const juce::File& file, const char* role)
     if (! isCompressed && bytesPromised > file.getSize())
         throw UsageError (name + " is truncated or unreadable");
 
-    Audio audio;
-    audio.sampleRate = reader->sampleRate;
-    audio.depth = depthOf (*reader);
-    audio.samples.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-    if (! readSamples (file, *reader, audio.samples))
+    reader = mappedIfPossible (file, std::move (reader));
+}
+
+AudioReader::AudioReader (Audio inMemory)
+    : name ("audio in memory")
+    , memory (std::move (inMemory))
+{
+}
+
+int AudioReader::numChannels() const
+{
+    return reader != nullptr ? (int) reader->numChannels : memory.samples.getNumChannels();
+}
+
+double AudioReader::sampleRate() const
+{
+    return reader != nullptr ? reader->sampleRate : memory.sampleRate;
+}
+
+int AudioReader::length() const
+{
+    return reader != nullptr ? (int) reader->lengthInSamples : memory.samples.getNumSamples();
+}
+
+BitDepth AudioReader::depth() const
+{
+    return reader != nullptr ? depthOf (*reader) : memory.depth;
+}
+
+void AudioReader::read (juce::AudioBuffer<float>& dest, int numSamples)
+{
+    const auto n = juce::jmin (numSamples, length() - position);
+    dest.setSize (numChannels(), n, false, false, true);
+    if (reader == nullptr)
+    {
+        for (int ch = 0; ch < numChannels(); ++ch)
+            dest.copyFrom (ch, 0, memory.samples, ch, position, n);
+    }
+    else if (! reader->read (&dest, 0, n, position, true, true))
+    {
         throw UsageError (name + " is truncated or unreadable");
+    }
+    position += n;
+}
+
+Audio readAudio (const juce::File& file, const char* role)
+{
+    AudioReader reader (file, role);
+    Audio audio;
+    audio.sampleRate = reader.sampleRate();
+    audio.depth = reader.depth();
+    reader.read (audio.samples, reader.length());
     return audio;
 }
 
@@ -159,27 +173,56 @@ BitDepth depthToWrite (juce::AudioFormat& format, BitDepth requested, BitDepth i
     return holds (format, BitDepth::int24) ? BitDepth::int24 : BitDepth::int16;
 }
 
-void writeAudio (const juce::File& file, const Audio& audio, BitDepth depth)
+AudioWriter::AudioWriter (const juce::File& file, double sampleRate, int numChannels, BitDepth depth)
+    : target (file)
+    , temp (file)
 {
-    const auto fail = [&] { throw UsageError ("cannot write " + file.getFullPathName().toStdString()); };
     auto& format = formatFor (file);
+    auto stream = temp.getFile().createOutputStream();
+    if (stream == nullptr)
+        fail();
 
-    juce::TemporaryFile temp (file);
+    writer.reset (format.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bitsOf (depth), {}, 0));
+    if (writer == nullptr)
+        fail();
+    stream.release(); // the writer owns it now
+
+    if (depth != BitDepth::float32)
+        dither = std::make_unique<Dither> (bitsOf (depth), ditherSeed);
+}
+
+void AudioWriter::fail() const
+{
+    throw UsageError ("cannot write " + target.getFullPathName().toStdString());
+}
+
+void AudioWriter::write (const juce::AudioBuffer<float>& block)
+{
+    const auto n = block.getNumSamples();
+    if (dither == nullptr)
     {
-        auto stream = temp.getFile().createOutputStream();
-        if (stream == nullptr)
+        if (! writer->writeFromAudioSampleBuffer (block, 0, n))
             fail();
-
-        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), audio.sampleRate,
-                                                                                 (unsigned int) audio.samples.getNumChannels(),
-                                                                                 bitsOf (depth), {}, 0));
-        if (writer == nullptr)
-            fail();
-        stream.release(); // the writer owns it now
-
-        writeSamples (*writer, audio, depth, file);
+        return;
     }
 
+    // One dither sequence through the channels in turn, piece by piece: the same for the same pieces.
+    const auto numChannels = block.getNumChannels();
+    quantised.resize ((size_t) (numChannels * n));
+    std::array<const int*, maxChannels + 1> channels {}; // the writers stop at a null channel
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* dest = quantised.data() + ch * n;
+        dither->quantise (block.getReadPointer (ch), dest, n);
+        channels[(size_t) ch] = dest;
+    }
+    if (! writer->write (channels.data(), n))
+        fail();
+}
+
+void AudioWriter::commit()
+{
+    writer.reset(); // completes the header
     if (! temp.overwriteTargetFileWithTemporary())
         fail();
 }

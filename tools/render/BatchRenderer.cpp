@@ -1,13 +1,20 @@
 #include "render/BatchRenderer.h"
 
+#include "render/ChunkRenderer.h"
 #include "render/Levels.h"
 
+#include <array>
 #include <atomic>
 #include <future>
 #include <thread>
 
 namespace render
 {
+namespace
+{
+constexpr int piecesOf = 1 << 16; // samples read, rendered, written and measured at a time
+}
+
 BatchRenderer::BatchRenderer (LorvelProcessor& firstProcessor, const Settings& s, const Options& o, const Audio* side)
     : first (firstProcessor)
     , settings (s)
@@ -55,40 +62,66 @@ BatchRenderer::Outcome BatchRenderer::render (LorvelProcessor& processor, const 
 {
     try
     {
-        const auto input = job.input == juce::File() ? demoSignal() : readAudio (job.input, "input");
-        if (sidechain != nullptr && sidechain->sampleRate != input.sampleRate)
+        auto reader = job.input == juce::File() ? AudioReader (demoSignal()) : AudioReader (job.input, "input");
+        const auto sampleRate = reader.sampleRate();
+        if (sidechain != nullptr && sidechain->sampleRate != sampleRate)
             throw UsageError ("sidechain sample rate " + std::to_string ((int) sidechain->sampleRate) + " Hz differs from the input's "
-                              + std::to_string ((int) input.sampleRate) + " Hz" + (job.input == juce::File() ? "" : " in " + job.input.getFileName().toStdString()));
+                              + std::to_string ((int) sampleRate) + " Hz" + (job.input == juce::File() ? "" : " in " + job.input.getFileName().toStdString()));
 
-        // The report's measurements run beside the render and the writing, on cores a batch of
-        // fewer files than cores leaves idle.
-        const auto measure = [this] (const Audio& audio)
+        const auto depth = depthToWrite (formatFor (job.output), options.bits, reader.depth());
+        ChunkRenderer renderer (processor, reader.numChannels(), sampleRate, sidechain != nullptr ? &sidechain->samples : nullptr,
+                                options.blockSize, options.keepLatency);
+        AudioWriter writer (job.output, sampleRate, reader.numChannels(), depth);
+        LevelsMeter inputMeter (reader.numChannels(), sampleRate), outputMeter (reader.numChannels(), sampleRate);
+
+        // The report's meters take one piece of input and output on a thread of their own while
+        // the next piece is read, rendered and written: two of each buffer take turns.
+        std::array<juce::AudioBuffer<float>, 2> ins, outs;
+        std::future<void> measuring;
+        const auto measure = [&] (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out)
         {
-            return std::async (options.quiet ? std::launch::deferred : std::launch::async,
-                               [&audio] { return Levels::of (audio.samples, audio.sampleRate); });
+            if (measuring.valid())
+                measuring.get();
+            if (! options.quiet)
+                measuring = std::async (std::launch::async, [&inputMeter, &outputMeter, &in, &out]
+                                        {
+                                            inputMeter.add (in);
+                                            outputMeter.add (out);
+                                        });
         };
-        auto inputLevels = measure (input);
-        const auto output = renderThrough (processor, input, sidechain, options.blockSize, options.keepLatency,
-                                           [&] (int n) { progress.advance (n / input.sampleRate); });
-        auto outputLevels = measure (output);
-        writeAudio (job.output, output, depthToWrite (formatFor (job.output), options.bits, input.depth));
+
+        for (size_t piece = 0;; ++piece)
+        {
+            auto& in = ins[piece % 2];
+            auto& out = outs[piece % 2];
+            reader.read (in, piecesOf);
+            if (in.getNumSamples() == 0)
+                break;
+            renderer.process (in, out);
+            writer.write (out);
+            progress.advance (in.getNumSamples() / sampleRate);
+            measure (in, out);
+        }
+        auto& tail = outs[0];
+        if (measuring.valid())
+            measuring.get();
+        renderer.finish (tail);
+        writer.write (tail);
+        writer.commit();
         if (options.quiet)
             return { true, {} };
 
+        outputMeter.add (tail);
         const auto name = job.input == juce::File() ? juce::String ("demo signal") : job.input.getFileName();
         const auto line = name + " -> " + job.output.getFullPathName()
-                          + " | in: " + inputLevels.get().describe()
-                          + " | out: " + outputLevels.get().describe()
+                          + " | in: " + inputMeter.result().describe()
+                          + " | out: " + outputMeter.result().describe()
                           + " | latency " + juce::String (processor.getLatencySamples()) + " samples";
         return { true, line.toStdString() };
     }
     catch (const UsageError& error)
     {
         return { false, error.what() };
-    }
-    catch (const std::bad_alloc&)
-    {
-        return { false, job.input.getFullPathName().toStdString() + " is too long to render in memory" };
     }
 }
 } // namespace render

@@ -1,5 +1,6 @@
 #include "render/Renderer.h"
 
+#include "render/ChunkRenderer.h"
 #include "render/ValueText.h"
 
 #include "processor/StateXml.h"
@@ -40,58 +41,21 @@ void applySettings (LorvelProcessor& processor, const Settings& settings)
         processor.state.getParameter (id)->setValueNotifyingHost (value);
 }
 
-Audio renderThrough (LorvelProcessor& processor, const Audio& input, const Audio* sidechain, int blockSize, bool keepLatency,
-                     const std::function<void (int)>& consumed)
+Audio renderThrough (LorvelProcessor& processor, const Audio& input, const Audio* sidechain, int blockSize, bool keepLatency)
 {
-    const auto numMain = input.samples.getNumChannels();
-    const auto numSide = sidechain != nullptr ? sidechain->samples.getNumChannels() : 0;
-    const auto length = input.samples.getNumSamples();
-
-    auto layout = processor.getBusesLayout();
-    layout.inputBuses.getReference (0) = layout.outputBuses.getReference (0) = juce::AudioChannelSet::canonicalChannelSet (numMain);
-    layout.inputBuses.getReference (1) = numSide > 0 ? juce::AudioChannelSet::canonicalChannelSet (numSide) : juce::AudioChannelSet::disabled();
-    if (! processor.setBusesLayout (layout))
-        throw UsageError ("the processor refused this channel layout");
-
-    processor.setRateAndBufferSizeDetails (input.sampleRate, blockSize);
-    processor.prepareToPlay (input.sampleRate, blockSize);
-
-    const auto latency = keepLatency ? 0 : processor.getLatencySamples();
-    const auto total = length + latency;
+    ChunkRenderer renderer (processor, input.samples.getNumChannels(), input.sampleRate, sidechain != nullptr ? &sidechain->samples : nullptr,
+                            blockSize, keepLatency);
+    juce::AudioBuffer<float> head, tail;
+    renderer.process (input.samples, head);
+    renderer.finish (tail);
 
     Audio output;
     output.sampleRate = input.sampleRate;
-    output.samples.setSize (numMain, length);
-
-    juce::AudioBuffer<float> block (numMain + numSide, blockSize);
-    juce::MidiBuffer midi;
-
-    for (int start = 0; start < total; start += blockSize)
+    output.samples.setSize (head.getNumChannels(), head.getNumSamples() + tail.getNumSamples());
+    for (int ch = 0; ch < head.getNumChannels(); ++ch)
     {
-        const auto n = juce::jmin (blockSize, total - start);
-        block.setSize (numMain + numSide, n, false, false, true);
-        block.clear();
-
-        const auto copyIn = [&] (const juce::AudioBuffer<float>& source, int firstChannel)
-        {
-            const auto available = juce::jlimit (0, n, source.getNumSamples() - start);
-            for (int ch = 0; ch < source.getNumChannels(); ++ch)
-                block.copyFrom (firstChannel + ch, 0, source, ch, start, available);
-        };
-        copyIn (input.samples, 0);
-        if (sidechain != nullptr)
-            copyIn (sidechain->samples, numMain);
-
-        processor.processBlock (block, midi);
-
-        // Keep output samples [latency, latency + length) of what the host would hear.
-        const auto from = juce::jmax (start, latency);
-        const auto to = juce::jmin (start + n, latency + length);
-        for (int ch = 0; ch < numMain && from < to; ++ch)
-            output.samples.copyFrom (ch, from - latency, block, ch, from - start, to - from);
-
-        if (consumed)
-            consumed (juce::jlimit (0, n, length - start));
+        output.samples.copyFrom (ch, 0, head, ch, 0, head.getNumSamples());
+        output.samples.copyFrom (ch, head.getNumSamples(), tail, ch, 0, tail.getNumSamples());
     }
     return output;
 }

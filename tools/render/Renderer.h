@@ -5,8 +5,6 @@
 
 #include "processor/PluginProcessor.h"
 
-#include <functional>
-
 namespace render
 {
 /** What every render starts from, checked once: a saved state and normalised parameter values. */
@@ -22,12 +20,8 @@ Settings resolveSettings (LorvelProcessor& processor, const Options& options);
 
 void applySettings (LorvelProcessor& processor, const Settings& settings);
 
-/** Runs `input` through the processor block by block, as a host would. Unless `keepLatency`, the
-    first `latency` samples are dropped and the tail is flushed with silence, so the output lines
-    up with the input and has its length. `consumed`, when given, hears how many input samples
-    each block took. */
-Audio renderThrough (LorvelProcessor& processor, const Audio& input, const Audio* sidechain, int blockSize, bool keepLatency,
-                     const std::function<void (int)>& consumed = {});
+/** Runs all of `input` through the processor (see ChunkRenderer). */
+Audio renderThrough (LorvelProcessor& processor, const Audio& input, const Audio* sidechain, int blockSize, bool keepLatency);
 
 inline constexpr double demoSeconds = 4.0;
 
