@@ -50,6 +50,8 @@ def read_wav(path):
             count = len(body) // step
             if fmt == 3:
                 values = array.array('f' if bits == 32 else 'd', body[:count * step]).tolist()
+            elif bits == 8:  # 8-bit WAV is unsigned
+                values = [(v - 128) / 128 for v in body[:count]]
             else:
                 scale = 2 ** (bits - 1)
                 values = [int.from_bytes(body[i:i + step], 'little', signed=True) / scale for i in range(0, count * step, step)]

@@ -102,6 +102,7 @@ while read -r kind expected; do
     read -r largest rms <<< "$(difference "in-$kind.wav" "out-$kind.wav" "$lsbbits")"
     awk -v m="$largest" 'BEGIN { exit !(m < 1.5) }' || fail "$kind input: came back $largest LSB off"
 done <<'CASES'
+8    16
 16   16
 24   24
 32   32
