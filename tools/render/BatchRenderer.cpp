@@ -123,5 +123,9 @@ BatchRenderer::Outcome BatchRenderer::render (LorvelProcessor& processor, const 
     {
         return { false, error.what() };
     }
+    catch (const std::exception& error) // out of memory and the like: this file fails, the batch goes on
+    {
+        return { false, job.input.getFullPathName().toStdString() + ": " + error.what() };
+    }
 }
 } // namespace render

@@ -1,5 +1,8 @@
 #include "render/Float64Wav.h"
 
+#include <cstring>
+#include <limits>
+
 namespace render
 {
 namespace
