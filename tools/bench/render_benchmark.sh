@@ -21,22 +21,26 @@ for band in 1 2 3 4 5 6; do
     settings+=(--set "b${band}on=on" --set "b${band}gain=$(( band % 2 ? 4 : -5 ))dB" --set "b${band}q=1.5")
 done
 
+# Prints the wall-clock and CPU seconds (user + system) of the fastest of three runs. On a shared
+# machine the CPU time shows what the render costs when others hold cores.
 fastest() {
-    local best=
+    local best="" cpu=""
     for _ in 1 2 3; do
-        local start end
-        start=$(date +%s.%N)
-        "$@" > /dev/null
-        end=$(date +%s.%N)
-        best=$(awk -v a="$start" -v b="$end" -v best="$best" 'BEGIN { t = b - a; print (best == "" || t < best) ? t : best }')
+        local times
+        times=$( { /usr/bin/time -f "%e %U %S" "$@" > /dev/null; } 2>&1 | tail -n 1)
+        read -r wall user system <<< "$times"
+        if [ -z "$best" ] || awk -v a="$wall" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+            best=$wall
+            cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')
+        fi
     done
-    echo "$best"
+    echo "$best $cpu"
 }
 
-one=$(fastest "$render" "${settings[@]}" long.wav out.wav)
-four=$(fastest "$render" "${settings[@]}" a.wav b.wav c.wav d.wav --out-dir four)
-awk -v one="$one" -v four="$four" -v s="$seconds" 'BEGIN {
-    printf "one file:   %.2f s for %d s of audio, %.0fx real time\n", one, s, s / one
-    printf "four files: %.2f s, %.2f times one file, %.0fx real time overall\n", four, four / one, 4 * s / four
+read -r one one_cpu <<< "$(fastest "$render" "${settings[@]}" long.wav out.wav)"
+read -r four four_cpu <<< "$(fastest "$render" "${settings[@]}" a.wav b.wav c.wav d.wav --out-dir four)"
+awk -v one="$one" -v four="$four" -v oc="$one_cpu" -v fc="$four_cpu" -v s="$seconds" 'BEGIN {
+    printf "one file:   %.2f s for %d s of audio, %.0fx real time (CPU %.2f s)\n", one, s, s / one, oc
+    printf "four files: %.2f s, %.2f times one file, %.0fx real time overall (CPU %.2f s)\n", four, four / one, 4 * s / four, fc
 }'
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
