@@ -250,11 +250,29 @@ $signals tone short.wav 16 stereo 0.25 -20 1000
 [ "$(report_value "$("$render" short.wav short-out.wav)" in lufs)" = "-inf" ] || fail "a quarter second should read -inf LUFS"
 
 # --- Progress: nothing when standard error is not a terminal; percent and speed when it is ----------
+# Ten minutes of audio take more than a second here.
 $signals tone long10.wav 24 stereo 10 -12 1000
-$signals repeat long10.wav long.wav 12
-"$render" --quiet "${dynamic[@]}" long.wav long-out.wav 2> progress.err
+$signals repeat long10.wav longer.wav 60
+"$render" --quiet "${dynamic[@]}" longer.wav longer-out.wav 2> progress.err
 [ -s progress.err ] && fail "progress written to a file: $(cat progress.err)"
-script -qfec "'$render' --quiet ${dynamic[*]@Q} long.wav long-out.wav" /dev/null > tty.log
+script -qfec "'$render' --quiet ${dynamic[*]@Q} longer.wav longer-out.wav" /dev/null > tty.log
 grep -aqE 'rendering +[0-9]+ %  [0-9]+x real time' tty.log || echo "note: the render took under a second, no progress line to check"
+
+# --- Interrupted: Ctrl-C while the output is being written leaves no file behind ---------------------
+rm -f longer-out.wav
+"$render" --quiet "${dynamic[@]}" longer.wav longer-out.wav &
+pid=$!
+for _ in $(seq 500); do ls | grep -q 'longer-out_temp' && break; sleep 0.01; done
+if ls | grep -q 'longer-out_temp'; then
+    kill -INT $pid
+    wait $pid
+    rc=$?
+    [ $rc -eq 130 ] || fail "interrupted render: exit code $rc, expected 130"
+    [ -e longer-out.wav ] && fail "interrupted render left its output"
+    no_stray_files "interrupted render"
+else
+    wait $pid
+    echo "note: the render ended before it could be interrupted"
+fi
 
 finish

@@ -23,6 +23,19 @@ BatchRenderer::BatchRenderer (LorvelProcessor& firstProcessor, const Settings& s
 {
 }
 
+std::atomic<bool> BatchRenderer::stopRequested { false };
+static_assert (std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+void BatchRenderer::interrupt() noexcept
+{
+    stopRequested.store (true);
+}
+
+bool BatchRenderer::wasInterrupted() noexcept
+{
+    return stopRequested.load();
+}
+
 int BatchRenderer::workersFor (size_t numJobs)
 {
     const auto cores = (size_t) juce::jmax (1u, std::thread::hardware_concurrency());
@@ -94,6 +107,8 @@ BatchRenderer::Outcome BatchRenderer::render (LorvelProcessor& processor, const 
         {
             auto& in = ins[piece % 2];
             auto& out = outs[piece % 2];
+            if (stopRequested.load (std::memory_order_relaxed))
+                throw UsageError ("interrupted: " + job.output.getFullPathName().toStdString() + " not written");
             reader.read (in, piecesOf);
             if (in.getNumSamples() == 0)
                 break;

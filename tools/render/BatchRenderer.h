@@ -3,6 +3,7 @@
 #include "render/Progress.h"
 #include "render/Renderer.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,10 @@ public:
 
     static int workersFor (size_t numJobs);
 
+    /** Asks every render to stop at its next piece, leaving no output file; safe in a signal handler. */
+    static void interrupt() noexcept;
+    static bool wasInterrupted() noexcept;
+
 private:
     Outcome render (LorvelProcessor& processor, const Job& job, Progress& progress) const;
 
@@ -35,5 +40,7 @@ private:
     const Settings& settings;
     const Options& options;
     const Audio* sidechain;
+
+    static std::atomic<bool> stopRequested;
 };
 } // namespace render

@@ -1,11 +1,18 @@
 // ov-eq-render: runs WAV, AIFF and FLAC files through the plug-in's processor offline.
 #include "render/BatchRenderer.h"
 
+#include <csignal>
 #include <iostream>
 
 namespace
 {
 constexpr int exitBadInput = 2;
+constexpr int exitInterrupted = 130; // as shells report a command ended by Ctrl-C
+
+extern "C" void stopRendering (int)
+{
+    render::BatchRenderer::interrupt();
+}
 
 /** Refuses, before any work, an output the format cannot hold or a folder that cannot be made. */
 void checkOutputs (const render::Options& options, const std::vector<render::Job>& jobs)
@@ -49,6 +56,10 @@ int run (const render::Options& options)
     if (options.sidechain != juce::File())
         sidechain = render::readAudio (options.sidechain, "sidechain");
 
+    // Ctrl-C and the like end the renders at their next piece, so that no temporary file is left.
+    for (const auto signal : { SIGINT, SIGTERM, SIGHUP })
+        std::signal (signal, stopRendering);
+
     std::vector<render::BatchRenderer::Outcome> outcomes;
     {
         render::Progress progress (totalSeconds (jobs), render::Progress::wanted());
@@ -73,6 +84,8 @@ int run (const render::Options& options)
         if (! options.stateOut.replaceWithData (blob.getData(), blob.getSize()))
             throw render::UsageError ("cannot write " + options.stateOut.getFullPathName().toStdString());
     }
+    if (render::BatchRenderer::wasInterrupted())
+        return exitInterrupted;
     return anyFailed ? exitBadInput : 0;
 }
 } // namespace
