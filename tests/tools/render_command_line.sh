@@ -215,6 +215,8 @@ done
 "$render" --quiet a.wav b.wav --out-dir batch2 || fail "batch of good files: nonzero exit code"
 [ -s batch2/a.wav ] && [ -s batch2/b.wav ] || fail "batch of good files: outputs missing"
 expect_bad_input "two inputs of the same name" a.wav batch/a.wav --out-dir same-names
+expect_bad_input "batch with a bad value" --set b1gain=99 a.wav b.wav --out-dir bad-value
+[ -e bad-value ] && fail "a batch refused before rendering made its folder"
 
 # --- The report: loudness against reference signals -------------------------------------------------
 # A 1 kHz sine at -20 dBFS: -20.0 LUFS in both channels; in one channel, or mono, 3 dB less, since the

@@ -14,14 +14,11 @@ extern "C" void stopRendering (int)
     render::BatchRenderer::interrupt();
 }
 
-/** Refuses, before any work, an output the format cannot hold or a folder that cannot be made. */
+/** Refuses, before any work, an output the format cannot hold. */
 void checkOutputs (const render::Options& options, const std::vector<render::Job>& jobs)
 {
     for (const auto& job : jobs)
         render::depthToWrite (render::formatFor (job.output), options.bits, render::BitDepth::float32);
-
-    if (options.outDir != juce::File() && ! options.outDir.createDirectory())
-        throw render::UsageError ("cannot make the folder " + options.outDir.getFullPathName().toStdString());
 }
 
 double totalSeconds (const std::vector<render::Job>& jobs)
@@ -55,6 +52,10 @@ int run (const render::Options& options)
     std::optional<render::Audio> sidechain;
     if (options.sidechain != juce::File())
         sidechain = render::readAudio (options.sidechain, "sidechain");
+
+    // Made only once everything else has been checked.
+    if (options.outDir != juce::File() && ! options.outDir.createDirectory())
+        throw render::UsageError ("cannot make the folder " + options.outDir.getFullPathName().toStdString());
 
     // Ctrl-C and the like end the renders at their next piece, so that no temporary file is left.
     for (const auto signal : { SIGINT, SIGTERM, SIGHUP })
