@@ -5,6 +5,8 @@
 #include "processor/ParameterText.h"
 #include "processor/StateXml.h"
 
+#include <cmath>
+
 namespace render
 {
 namespace
