@@ -9,14 +9,16 @@ signals="$(python3 -c 'import sys; print(sys.executable)') $(cd "$(dirname "$0")
 
 no_stray_files() { ls -A | grep -q '_temp' && fail "$1: left a temporary file: $(ls -A | grep '_temp')"; }
 
+# expect_bad_input WHAT MESSAGE ARGS...: exit code 2 and one line on standard error that says MESSAGE.
 expect_bad_input() {
-    local what=$1; shift
+    local what=$1 message=$2; shift 2
     rm -f out.wav out.flac out.aiff out.mp3
     local err
     err=$("$render" "$@" 2>&1 >/dev/null)
     local rc=$?
     [ $rc -eq 2 ] || fail "$what: exit code $rc, expected 2"
     [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] || fail "$what: expected a one-line message, got: $err"
+    [[ $err == *"$message"* ]] || fail "$what: message does not say \"$message\": $err"
     ls out.wav out.flac out.aiff out.mp3 > /dev/null 2>&1 && fail "$what: left an output file"
     no_stray_files "$what"
     echo "ok: $what -> $err"
@@ -163,8 +165,7 @@ printf '\x44\xac\x00\x00' | dd of=sc44k.wav bs=1 seek=$((fmt + 12)) conv=notrunc
 
 while IFS='|' read -r what message args; do
     eval "set -- $args"
-    expect_bad_input "$what" "$@"
-    "$render" "$@" 2>&1 >/dev/null | grep -qF -- "$message" || fail "$what: message does not say \"$message\""
+    expect_bad_input "$what" "$message" "$@"
 done <<'CASES'
 missing input|does not exist|missing.wav out.wav
 not an audio file|is not a WAV, AIFF or FLAC file|broken.wav out.wav
@@ -214,8 +215,8 @@ done
 (cd batch && no_stray_files "batch")
 "$render" --quiet a.wav b.wav --out-dir batch2 || fail "batch of good files: nonzero exit code"
 [ -s batch2/a.wav ] && [ -s batch2/b.wav ] || fail "batch of good files: outputs missing"
-expect_bad_input "two inputs of the same name" a.wav batch/a.wav --out-dir same-names
-expect_bad_input "batch with a bad value" --set b1gain=99 a.wav b.wav --out-dir bad-value
+expect_bad_input "two inputs of the same name" "two inputs would both be written to" a.wav batch/a.wav --out-dir same-names
+expect_bad_input "batch with a bad value" "outside the range" --set b1gain=99 a.wav b.wav --out-dir bad-value
 [ -e bad-value ] && fail "a batch refused before rendering made its folder"
 
 # --- The report: loudness against reference signals -------------------------------------------------
