@@ -1,6 +1,7 @@
 #include "processor/Parameters.h"
 
 #include "dsp/Sensitivity.h"
+#include "processor/ParameterText.h"
 
 #include <cmath>
 
@@ -29,11 +30,16 @@ float skewForCentre (float start, float end, float centre)
 std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, const juce::String& name, const FloatSpec& spec)
 {
     const auto skew = spec.centre > 0.0f ? skewForCentre (spec.start, spec.end, spec.centre) : 1.0f;
+    // Typed values may carry the unit or, for frequencies, a k ("2.5k"); text that is no number
+    // gives the default rather than the bottom of the range.
+    const juce::String unit (spec.label);
+    const auto fallback = spec.defaultValue;
+    const auto fromText = [unit, fallback] (const juce::String& text) { return (float) valueFromText (text, unit).value_or (fallback); };
     return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, idVersion },
                                                         name,
                                                         juce::NormalisableRange<float> { spec.start, spec.end, spec.step, skew },
                                                         spec.defaultValue,
-                                                        juce::AudioParameterFloatAttributes().withLabel (spec.label));
+                                                        juce::AudioParameterFloatAttributes().withLabel (spec.label).withValueFromStringFunction (fromText));
 }
 
 std::unique_ptr<juce::AudioParameterFloat> makeFloat (const FloatSpec& spec)

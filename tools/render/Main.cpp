@@ -1,11 +1,33 @@
-// ov-eq-render: runs WAV audio through the plug-in's processor offline.
-#include "render/Renderer.h"
+// ov-eq-render: runs WAV, AIFF and FLAC files through the plug-in's processor offline.
+#include "render/BatchRenderer.h"
 
+#include <csignal>
 #include <iostream>
 
 namespace
 {
 constexpr int exitBadInput = 2;
+constexpr int exitInterrupted = 130; // as shells report a command ended by Ctrl-C
+
+extern "C" void stopRendering (int)
+{
+    render::BatchRenderer::interrupt();
+}
+
+/** Refuses, before any work, an output the format cannot hold. */
+void checkOutputs (const render::Options& options, const std::vector<render::Job>& jobs)
+{
+    for (const auto& job : jobs)
+        render::depthToWrite (render::formatFor (job.output), options.bits, render::BitDepth::float32);
+}
+
+double totalSeconds (const std::vector<render::Job>& jobs)
+{
+    double seconds = 0.0;
+    for (const auto& job : jobs)
+        seconds += job.input == juce::File() ? render::demoSeconds : render::secondsIn (job.input);
+    return seconds;
+}
 
 int run (const render::Options& options)
 {
@@ -22,20 +44,39 @@ int run (const render::Options& options)
         return 0;
     }
 
-    render::applySettings (processor, options);
+    const auto jobs = render::jobsFor (options);
+    checkOutputs (options, jobs);
+    const auto settings = render::resolveSettings (processor, options);
+    render::applySettings (processor, settings);
 
-    const auto input = options.input == juce::File() ? render::demoSignal() : render::readWav (options.input, "input");
     std::optional<render::Audio> sidechain;
     if (options.sidechain != juce::File())
+        sidechain = render::readAudio (options.sidechain, "sidechain");
+
+    // Made only once everything else has been checked.
+    if (options.outDir != juce::File() && ! options.outDir.createDirectory())
+        throw render::UsageError ("cannot make the folder " + options.outDir.getFullPathName().toStdString());
+
+    // Ctrl-C and the like end the renders at their next piece, so that no temporary file is left.
+    for (const auto signal : { SIGINT, SIGTERM, SIGHUP })
+        std::signal (signal, stopRendering);
+
+    std::vector<render::BatchRenderer::Outcome> outcomes;
     {
-        sidechain = render::readWav (options.sidechain, "sidechain");
-        if (sidechain->sampleRate != input.sampleRate)
-            throw render::UsageError ("sidechain sample rate " + std::to_string ((int) sidechain->sampleRate)
-                                      + " Hz differs from the input's " + std::to_string ((int) input.sampleRate) + " Hz");
+        render::Progress progress (totalSeconds (jobs), render::Progress::wanted());
+        render::BatchRenderer batch (processor, settings, options, sidechain ? &*sidechain : nullptr);
+        outcomes = batch.run (jobs, progress);
     }
 
-    const auto output = render::renderThrough (processor, input, sidechain ? &*sidechain : nullptr, options.blockSize, options.keepLatency);
-    render::writeWav (options.output, output);
+    bool anyFailed = false;
+    for (const auto& outcome : outcomes)
+    {
+        anyFailed = anyFailed || ! outcome.ok;
+        if (! outcome.ok)
+            std::cerr << "ov-eq-render: " << outcome.line << "\n";
+        else if (! options.quiet)
+            std::cout << outcome.line << "\n";
+    }
 
     if (options.stateOut != juce::File())
     {
@@ -44,12 +85,9 @@ int run (const render::Options& options)
         if (! options.stateOut.replaceWithData (blob.getData(), blob.getSize()))
             throw render::UsageError ("cannot write " + options.stateOut.getFullPathName().toStdString());
     }
-
-    const auto peak = output.samples.getMagnitude (0, output.samples.getNumSamples());
-    std::cout << "latency: " << processor.getLatencySamples() << " samples\n"
-              << "output: " << options.output.getFullPathName() << "\n"
-              << "sample peak: " << juce::String (juce::Decibels::gainToDecibels (peak, -200.0f), 2) << " dBFS\n";
-    return 0;
+    if (render::BatchRenderer::wasInterrupted())
+        return exitInterrupted;
+    return anyFailed ? exitBadInput : 0;
 }
 } // namespace
 

@@ -1,82 +1,61 @@
 #include "render/Renderer.h"
 
-#include "processor/Parameters.h"
+#include "render/ChunkRenderer.h"
+#include "render/ValueText.h"
+
 #include "processor/StateXml.h"
 
 #include <iostream>
 
 namespace render
 {
-void applySettings (LorvelProcessor& processor, const Options& options)
+Settings resolveSettings (LorvelProcessor& processor, const Options& options)
 {
+    Settings settings;
     if (options.stateIn != juce::File())
     {
-        juce::MemoryBlock blob;
-        if (! options.stateIn.loadFileAsData (blob))
+        if (! options.stateIn.loadFileAsData (settings.state))
             throw UsageError ("state file " + options.stateIn.getFullPathName().toStdString() + " cannot be read");
 
-        const auto xml = lorvelparams::xmlFromStateBlob (blob.getData(), (int) blob.getSize());
+        const auto xml = lorvelparams::xmlFromStateBlob (settings.state.getData(), (int) settings.state.getSize());
         if (xml == nullptr || ! lorvelparams::stateTreeFromXml (*xml, processor.state.state.getType()).isValid())
             throw UsageError ("state file " + options.stateIn.getFullPathName().toStdString() + " is not a saved OV EQ state");
-
-        processor.setStateInformation (blob.getData(), (int) blob.getSize());
     }
 
-    for (const auto& [id, value] : options.parameterValues)
+    for (const auto& [id, text] : options.parameterTexts)
     {
-        if (! lorvelparams::setInUnits (processor.state, id, (float) value))
+        const auto* parameter = processor.state.getParameter (id);
+        if (parameter == nullptr)
             throw UsageError ("unknown parameter ID \"" + id.toStdString() + "\" (--list shows them)");
+        settings.values.emplace_back (id, normalisedValueForText (*parameter, text));
     }
+    return settings;
+}
+
+void applySettings (LorvelProcessor& processor, const Settings& settings)
+{
+    if (settings.state.getSize() > 0)
+        processor.setStateInformation (settings.state.getData(), (int) settings.state.getSize());
+
+    for (const auto& [id, value] : settings.values)
+        processor.state.getParameter (id)->setValueNotifyingHost (value);
 }
 
 Audio renderThrough (LorvelProcessor& processor, const Audio& input, const Audio* sidechain, int blockSize, bool keepLatency)
 {
-    const auto numMain = input.samples.getNumChannels();
-    const auto numSide = sidechain != nullptr ? sidechain->samples.getNumChannels() : 0;
-    const auto length = input.samples.getNumSamples();
-
-    auto layout = processor.getBusesLayout();
-    layout.inputBuses.getReference (0) = layout.outputBuses.getReference (0) = juce::AudioChannelSet::canonicalChannelSet (numMain);
-    layout.inputBuses.getReference (1) = numSide > 0 ? juce::AudioChannelSet::canonicalChannelSet (numSide) : juce::AudioChannelSet::disabled();
-    if (! processor.setBusesLayout (layout))
-        throw UsageError ("the processor refused this channel layout");
-
-    processor.setRateAndBufferSizeDetails (input.sampleRate, blockSize);
-    processor.prepareToPlay (input.sampleRate, blockSize);
-
-    const auto latency = keepLatency ? 0 : processor.getLatencySamples();
-    const auto total = length + latency;
+    ChunkRenderer renderer (processor, input.samples.getNumChannels(), input.sampleRate, sidechain != nullptr ? &sidechain->samples : nullptr,
+                            blockSize, keepLatency);
+    juce::AudioBuffer<float> head, tail;
+    renderer.process (input.samples, head);
+    renderer.finish (tail);
 
     Audio output;
     output.sampleRate = input.sampleRate;
-    output.samples.setSize (numMain, length);
-
-    juce::AudioBuffer<float> block (numMain + numSide, blockSize);
-    juce::MidiBuffer midi;
-
-    for (int start = 0; start < total; start += blockSize)
+    output.samples.setSize (head.getNumChannels(), head.getNumSamples() + tail.getNumSamples());
+    for (int ch = 0; ch < head.getNumChannels(); ++ch)
     {
-        const auto n = juce::jmin (blockSize, total - start);
-        block.setSize (numMain + numSide, n, false, false, true);
-        block.clear();
-
-        const auto copyIn = [&] (const juce::AudioBuffer<float>& source, int firstChannel)
-        {
-            const auto available = juce::jlimit (0, n, source.getNumSamples() - start);
-            for (int ch = 0; ch < source.getNumChannels(); ++ch)
-                block.copyFrom (firstChannel + ch, 0, source, ch, start, available);
-        };
-        copyIn (input.samples, 0);
-        if (sidechain != nullptr)
-            copyIn (sidechain->samples, numMain);
-
-        processor.processBlock (block, midi);
-
-        // Keep output samples [latency, latency + length) of what the host would hear.
-        const auto from = juce::jmax (start, latency);
-        const auto to = juce::jmin (start + n, latency + length);
-        for (int ch = 0; ch < numMain && from < to; ++ch)
-            output.samples.copyFrom (ch, from - latency, block, ch, from - start, to - from);
+        output.samples.copyFrom (ch, 0, head, ch, 0, head.getNumSamples());
+        output.samples.copyFrom (ch, head.getNumSamples(), tail, ch, 0, tail.getNumSamples());
     }
     return output;
 }
@@ -84,13 +63,12 @@ Audio renderThrough (LorvelProcessor& processor, const Audio& input, const Audio
 Audio demoSignal()
 {
     constexpr double sampleRate = 48000.0;
-    constexpr double seconds = 4.0;
     constexpr double toneHz = 2800.0;
     constexpr float noiseLevel = 0.1f, toneLevel = 0.25f;
 
     Audio demo;
     demo.sampleRate = sampleRate;
-    demo.samples.setSize (2, (int) (sampleRate * seconds));
+    demo.samples.setSize (2, (int) (sampleRate * demoSeconds));
 
     juce::Random random (20261216); // fixed seed: the demo is the same on every run
     for (int i = 0; i < demo.samples.getNumSamples(); ++i)
