@@ -60,9 +60,12 @@ public:
         for (size_t k = 1; k < (size_t) NumBins; ++k)
         {
             const auto bumpDb = prefix.mean (tables.bump[k]);
-            const auto surroundingsDb = std::max ({ prefix.mean (tables.surroundings[k]),
-                                                    prefix.mean (tables.lowerSide[k]),
-                                                    prefix.mean (tables.upperSide[k]) });
+            const auto& around = tables.surroundings[k];
+            const auto first = prefix.before (around.first);
+            const auto end = prefix.before (around.end);
+            const auto surroundingsDb = std::max ({ (end - first) * around.scale,
+                                                    (prefix.before (around.lowerEnd) - first) * around.lowerScale,
+                                                    (end - prefix.before (around.upperFirst)) * around.upperScale });
             const auto excessDb = (float) (bumpDb - surroundingsDb) - tables.thresholdDb[k];
             targets[k] = -std::min (cutPerExcessDb * std::max (excessDb, 0.0f), maxCutDb) * tables.shape[k];
         }
