@@ -115,7 +115,6 @@ public:
     }
 
 private:
-    using Spectrum = std::array<float, (size_t) 2 * frameSize>;
     using Ring = std::array<float, (size_t) ringSize>;
 
     void writeKey (const float* const* sidechain, int numSidechainChannels, int offset, int writePos, int length) noexcept
@@ -217,27 +216,19 @@ private:
 
     const BinArray<float, numBins>& keyTargets (int frameStart, double hopSeconds) noexcept
     {
-        analyse (keyRing, frameStart, keySpectrum);
-        for (size_t k = 0; k < (size_t) numBins; ++k)
-        {
-            const auto re = keySpectrum[2 * k];
-            const auto im = keySpectrum[2 * k + 1];
-            framePower[k] = re * re + im * im;
-        }
-        return detector.keyTargets (framePower.data(), settings, hopSeconds);
-    }
-
-    /** Windows the latest frame of a ring, oldest sample first, and transforms it in place. Only the
-        first half of `spectrum` is input; the transform ignores the rest. */
-    void analyse (const Ring& ring, int frameStart, Spectrum& spectrum) const noexcept
-    {
+        // The sidechain's latest frame, windowed like the main channels, oldest sample first.
         const auto firstPart = std::min (frameSize, ringSize - frameStart);
+        auto* samples = keyFft.input();
         for (int i = 0; i < firstPart; ++i)
-            spectrum[(size_t) i] = ring[(size_t) (frameStart + i)] * window[(size_t) i];
+            samples[i] = keyRing[(size_t) (frameStart + i)] * window[(size_t) i];
         for (int i = firstPart; i < frameSize; ++i)
-            spectrum[(size_t) i] = ring[(size_t) (i - firstPart)] * window[(size_t) i];
+            samples[i] = keyRing[(size_t) (i - firstPart)] * window[(size_t) i];
+        keyFft.forward();
 
-        keyFft.performRealOnlyForwardTransform (spectrum.data());
+        const auto* bins = keyFft.output();
+        for (size_t k = 0; k < (size_t) numBins; ++k)
+            framePower[k] = bins[2 * k] * bins[2 * k] + bins[2 * k + 1] * bins[2 * k + 1];
+        return detector.keyTargets (framePower.data(), settings, hopSeconds);
     }
 
     void applyBallistics (const BinArray<float, numBins>& targets, double hopSeconds) noexcept
@@ -323,7 +314,6 @@ private:
     bool windowsStale = true;
 
     // Work buffers of one frame, kept here rather than on the audio thread's stack.
-    Spectrum keySpectrum {};
     BinArray<float, numBins> framePower {};
     std::array<float, (size_t) frameSize> packedPower {}; // |Z[j]|^2 of the packed spectrum
     BinArray<float, numBins> linearGain {};

@@ -101,7 +101,10 @@ public:
         targets[0] = 0.0f;
         for (size_t k = 1; k < (size_t) NumBins; ++k)
         {
-            const auto overlap = std::clamp ((targets[k] - loudestDb) / reachDb + 1.0f, 0.0f, 1.0f);
+            // No region is louder than the loudest, so only the lower limit of the clamp to 0..1 can
+            // act; written as (x + |x|) / 2, which is exact and leaves the loop free to vectorise.
+            const auto x = (targets[k] - loudestDb) / reachDb + 1.0f;
+            const auto overlap = 0.5f * (x + std::abs (x));
             targets[k] = fullCutDb * overlap * overlap * tables.shape[k];
         }
 
