@@ -51,6 +51,7 @@ public:
         const auto binHz = sampleRate / frameSize;
         for (size_t k = 0; k < (size_t) numBins; ++k)
             log2BinHz[k] = std::log2 ((double) k * binHz);
+        detector.prepare (log2BinHz);
         curveStale = windowsStale = true;
         reset();
     }

@@ -27,6 +27,13 @@ public:
         keyPower.fill (initialPower);
     }
 
+    /** Sets up what depends on the bins' frequencies only; before the first `setCurve` and after a
+        change of sample rate. */
+    void prepare (const BinArray<double, NumBins>& log2BinHz) noexcept
+    {
+        tables.prepare (log2BinHz);
+    }
+
     /** Rebuilds the per-bin curve; needed when `sameCurve` fails or the sample rate changes. */
     void setCurve (const SuppressorSettings& settings, const BinArray<double, NumBins>& log2BinHz) noexcept
     {

@@ -49,6 +49,13 @@ struct SuppressorTables
     // Both modes: smoothing of the targets across frequency.
     BinArray<BinWindow, NumBins> smoothing {};
 
+    /** Where each bin sits on the sensitivity curve: depends on the sample rate only. */
+    void prepare (const BinArray<double, NumBins>& log2BinHz) noexcept
+    {
+        for (size_t k = 0; k < (size_t) NumBins; ++k)
+            sensitivityAt[k] = sensitivityPositionAtLog2Hz (log2BinHz[k]);
+    }
+
     void buildCurve (const SuppressorSettings& settings, const BinArray<double, NumBins>& log2BinHz) noexcept
     {
         const auto log2LowHz = std::log2 ((double) settings.lowHz);
@@ -58,7 +65,7 @@ struct SuppressorTables
         for (int k = 1; k < NumBins; ++k)
         {
             const auto log2Hz = log2BinHz[(size_t) k];
-            const auto sensitivity = sensitivityDbAtLog2Hz (log2Hz, settings.sensitivityDb);
+            const auto sensitivity = sensitivityDbAt (sensitivityAt[(size_t) k], settings.sensitivityDb);
             shape[(size_t) k] = suppressorBandEdge (log2Hz, log2LowHz, log2HighHz) * suppressorGate (sensitivity);
             thresholdDb[(size_t) k] = settings.threshDb - suppressorThresholdShiftDb (sensitivity);
         }
@@ -73,6 +80,8 @@ struct SuppressorTables
     }
 
 private:
+    BinArray<SensitivityPosition, NumBins> sensitivityAt {};
+
     /** Relative half-width of a window `octaves` wide: k · ratio bins on either side of bin k. */
     static double halfWidthRatio (double octaves) noexcept
     {
