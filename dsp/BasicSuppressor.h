@@ -37,8 +37,8 @@ public:
         for (size_t i = 0; i < (size_t) frameSize; ++i)
         {
             window[i] = (float) std::sqrt (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * (double) i / frameSize));
-            // The squared window summed over the overlapping frames is Overlap / 2. A power of two, as
-            // 1 / frameSize is, so the scaling rounds nowhere.
+            // The squared window summed over the overlapping frames is Overlap / 2; the inverse transform
+            // is not scaled. Both factors are powers of two, so folding them in here rounds nowhere.
             synthesisWindow[i] = window[i] * (2.0f / (float) Overlap / (float) frameSize);
         }
         prepare (sampleRate);
@@ -52,7 +52,7 @@ public:
         for (size_t k = 0; k < (size_t) numBins; ++k)
             log2BinHz[k] = std::log2 ((double) k * binHz);
         detector.prepare (log2BinHz);
-        curveStale = windowsStale = true;
+        curveStale = windowsStale = timingStale = true;
         reset();
     }
 
@@ -75,6 +75,7 @@ public:
     {
         curveStale = curveStale || ! newSettings.sameCurve (settings);
         windowsStale = windowsStale || ! newSettings.sameWindows (settings);
+        timingStale = timingStale || ! newSettings.sameTiming (settings);
         settings = newSettings;
     }
 
@@ -149,19 +150,20 @@ private:
 
     void processSlice() noexcept
     {
-        const auto hopSeconds = hopSize / sampleRate;
         if (curveStale)
             detector.setCurve (settings, log2BinHz);
         if (windowsStale)
             detector.setWindows (settings, sampleRate / frameSize);
-        curveStale = windowsStale = false;
+        if (timingStale)
+            setTiming();
+        curveStale = windowsStale = timingStale = false;
 
         const auto frameStart = (int) ((counter - frameSize) % ringSize);
         writeFrames (frameStart);
         pairFft.forward();
 
-        const auto& targets = settings.key ? keyTargets (frameStart, hopSeconds) : ownSignalTargets (hopSeconds);
-        applyBallistics (targets, hopSeconds);
+        const auto& targets = settings.key ? keyTargets (frameStart) : ownSignalTargets();
+        applyBallistics (targets);
         resynthesise (frameStart);
 
         for (size_t k = 0; k < (size_t) numBins; ++k)
@@ -200,7 +202,7 @@ private:
         }
     }
 
-    const BinArray<float, numBins>& ownSignalTargets (double hopSeconds) noexcept
+    const BinArray<float, numBins>& ownSignalTargets() noexcept
     {
         // For two real frames packed as z = a + i b: |A[k]|^2 + |B[k]|^2 = (|Z[k]|^2 + |Z[N - k]|^2) / 2.
         const auto* z = pairFft.spectrum();
@@ -212,10 +214,10 @@ private:
         framePower[0] = 2.0f * packedPower[0] * scale;
         for (size_t k = 1; k < (size_t) numBins; ++k)
             framePower[k] = (packedPower[k] + packedPower[(size_t) frameSize - k]) * scale;
-        return detector.ownSignalTargets (framePower.data(), settings, hopSeconds);
+        return detector.ownSignalTargets (framePower.data(), settings);
     }
 
-    const BinArray<float, numBins>& keyTargets (int frameStart, double hopSeconds) noexcept
+    const BinArray<float, numBins>& keyTargets (int frameStart) noexcept
     {
         // The sidechain's latest frame, windowed like the main channels, oldest sample first.
         const auto firstPart = std::min (frameSize, ringSize - frameStart);
@@ -229,13 +231,20 @@ private:
         const auto* bins = keyFft.output();
         for (size_t k = 0; k < (size_t) numBins; ++k)
             framePower[k] = bins[2 * k] * bins[2 * k] + bins[2 * k + 1] * bins[2 * k + 1];
-        return detector.keyTargets (framePower.data(), settings, hopSeconds);
+        return detector.keyTargets (framePower.data(), settings);
     }
 
-    void applyBallistics (const BinArray<float, numBins>& targets, double hopSeconds) noexcept
+    /** The time constants as factors per frame; needed when `sameTiming` fails or the sample rate changes. */
+    void setTiming() noexcept
     {
-        const auto attackMoves = (float) (1.0 - std::exp (-hopSeconds / (std::max (settings.attackMs, 0.5f) * 0.001)));
-        const auto releaseMoves = (float) (1.0 - std::exp (-hopSeconds / (std::max (settings.releaseMs, 5.0f) * 0.001)));
+        const auto hopSeconds = hopSize / sampleRate;
+        attackMoves = (float) (1.0 - std::exp (-hopSeconds / (std::max (settings.attackMs, 0.5f) * 0.001)));
+        releaseMoves = (float) (1.0 - std::exp (-hopSeconds / (std::max (settings.releaseMs, 5.0f) * 0.001)));
+        detector.setTiming (settings, hopSeconds);
+    }
+
+    void applyBallistics (const BinArray<float, numBins>& targets) noexcept
+    {
         for (size_t k = 0; k < (size_t) numBins; ++k)
         {
             const auto moves = targets[k] < gainDb[k] ? attackMoves : releaseMoves;
@@ -309,10 +318,13 @@ private:
 
     // window · 2 / Overlap: exact reconstruction at 0 dB; also undoes the unscaled inverse transform.
     std::array<float, (size_t) frameSize> synthesisWindow {};
-    std::array<float, (size_t) frameSize> silence {};
+    std::array<float, (size_t) frameSize> silence {}; // the second frame of a mono pair
     BinArray<double, numBins> log2BinHz {};
     bool curveStale = true;
     bool windowsStale = true;
+    bool timingStale = true;
+    float attackMoves = 0.0f;  // share of the way to a deeper target the gain moves per frame
+    float releaseMoves = 0.0f; // the same towards a shallower one
 
     // Work buffers of one frame, kept here rather than on the audio thread's stack.
     BinArray<float, numBins> framePower {};

@@ -46,11 +46,19 @@ public:
         tables.buildWindows (settings, binHz);
     }
 
-    /** `framePower`: the main signal's power per bin, mean over channels. */
-    const BinArray<float, NumBins>& ownSignalTargets (const float* framePower, const SuppressorSettings& settings, double hopSeconds) noexcept
+    /** Works out how much of the smoothed spectra each frame keeps; needed when `sameTiming` fails or
+        the sample rate changes. */
+    void setTiming (const SuppressorSettings& settings, double hopSeconds) noexcept
     {
-        const auto smoothingMs = std::clamp (0.3 * settings.releaseMs, 6.0, 40.0);
-        smoothPower (power, framePower, hopSeconds, smoothingMs);
+        constexpr double keySmoothingMs = 40.0;
+        ownKeep = keepPerFrame (hopSeconds, std::clamp (0.3 * settings.releaseMs, 6.0, 40.0));
+        keyKeep = keepPerFrame (hopSeconds, keySmoothingMs);
+    }
+
+    /** `framePower`: the main signal's power per bin, mean over channels. */
+    const BinArray<float, NumBins>& ownSignalTargets (const float* framePower, const SuppressorSettings& settings) noexcept
+    {
+        smoothPower (power, framePower, ownKeep);
 
         if (tables.triangularLevel)
             triangularSum (power, level);
@@ -81,10 +89,9 @@ public:
     }
 
     /** `keyFramePower`: the sidechain's power per bin. */
-    const BinArray<float, NumBins>& keyTargets (const float* keyFramePower, const SuppressorSettings& settings, double hopSeconds) noexcept
+    const BinArray<float, NumBins>& keyTargets (const float* keyFramePower, const SuppressorSettings& settings) noexcept
     {
-        constexpr double keySmoothingMs = 40.0;
-        smoothPower (keyPower, keyFramePower, hopSeconds, keySmoothingMs);
+        smoothPower (keyPower, keyFramePower, keyKeep);
 
         for (size_t k = 0; k < (size_t) NumBins; ++k)
             level[k] = fastmath::powerToDb (keyPower[k] + powerFloor);
@@ -124,9 +131,13 @@ private:
     static constexpr int triangleHalfWidth = 5;
     static constexpr float triangleWeightSum = 36.0f;
 
-    static void smoothPower (BinArray<float, NumBins>& smoothed, const float* framePower, double hopSeconds, double timeConstantMs) noexcept
+    static float keepPerFrame (double hopSeconds, double timeConstantMs) noexcept
     {
-        const auto keep = (float) std::exp (-hopSeconds / (timeConstantMs * 0.001));
+        return (float) std::exp (-hopSeconds / (timeConstantMs * 0.001));
+    }
+
+    static void smoothPower (BinArray<float, NumBins>& smoothed, const float* framePower, float keep) noexcept
+    {
         for (size_t k = 0; k < (size_t) NumBins; ++k)
             smoothed[k] = keep * smoothed[k] + (1.0f - keep) * framePower[k];
     }
@@ -162,6 +173,8 @@ private:
     }
 
     SuppressorTables<NumBins> tables;
+    float ownKeep = 0.0f;
+    float keyKeep = 0.0f;
     BinArray<float, NumBins> power {};
     BinArray<float, NumBins> keyPower {};
 
