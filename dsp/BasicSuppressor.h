@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/FastMath.h"
+#include "dsp/PairFft.h"
 #include "dsp/RealFft.h"
 #include "dsp/SuppressorDetector.h"
 #include "dsp/SuppressorSettings.h"
@@ -36,8 +37,9 @@ public:
         for (size_t i = 0; i < (size_t) frameSize; ++i)
         {
             window[i] = (float) std::sqrt (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * (double) i / frameSize));
-            // The squared window summed over the overlapping frames is Overlap / 2.
-            synthesisWindow[i] = window[i] * (2.0f / (float) Overlap);
+            // The squared window summed over the overlapping frames is Overlap / 2; the inverse transform
+            // is not scaled. Both factors are powers of two, so folding them in here rounds nowhere.
+            synthesisWindow[i] = window[i] * (2.0f / (float) Overlap / (float) frameSize);
         }
         prepare (sampleRate);
     }
@@ -49,7 +51,8 @@ public:
         const auto binHz = sampleRate / frameSize;
         for (size_t k = 0; k < (size_t) numBins; ++k)
             log2BinHz[k] = std::log2 ((double) k * binHz);
-        curveStale = windowsStale = true;
+        detector.prepare (log2BinHz);
+        curveStale = windowsStale = timingStale = true;
         reset();
     }
 
@@ -72,6 +75,7 @@ public:
     {
         curveStale = curveStale || ! newSettings.sameCurve (settings);
         windowsStale = windowsStale || ! newSettings.sameWindows (settings);
+        timingStale = timingStale || ! newSettings.sameTiming (settings);
         settings = newSettings;
     }
 
@@ -113,7 +117,6 @@ public:
     }
 
 private:
-    using Spectrum = std::array<float, (size_t) 2 * frameSize>;
     using Ring = std::array<float, (size_t) ringSize>;
 
     void writeKey (const float* const* sidechain, int numSidechainChannels, int offset, int writePos, int length) noexcept
@@ -147,103 +150,163 @@ private:
 
     void processSlice() noexcept
     {
-        const auto hopSeconds = hopSize / sampleRate;
         if (curveStale)
             detector.setCurve (settings, log2BinHz);
         if (windowsStale)
             detector.setWindows (settings, sampleRate / frameSize);
-        curveStale = windowsStale = false;
+        if (timingStale)
+            setTiming();
+        curveStale = windowsStale = timingStale = false;
 
         const auto frameStart = (int) ((counter - frameSize) % ringSize);
-        for (size_t c = 0; c < (size_t) channels; ++c)
-            analyse (inRing[c], frameStart, spectra[c]);
+        writeFrames (frameStart);
+        pairFft.forward();
 
-        const auto& targets = settings.key ? keyTargets (frameStart, hopSeconds) : ownSignalTargets (hopSeconds);
-        applyBallistics (targets, hopSeconds);
-
-        for (size_t k = 0; k < (size_t) numBins; ++k)
-            linearGain[k] = fastmath::dbToGain (gainDb[k]);
-
-        for (size_t c = 0; c < (size_t) channels; ++c)
-            resynthesise (spectra[c], frameStart, outAcc[c]);
+        const auto& targets = settings.key ? keyTargets (frameStart) : ownSignalTargets();
+        applyBallistics (targets);
+        resynthesise (frameStart);
 
         for (size_t k = 0; k < (size_t) numBins; ++k)
             reductionDb[k].store (gainDb[k], std::memory_order_relaxed);
     }
 
-    const BinArray<float, numBins>& ownSignalTargets (double hopSeconds) noexcept
-    {
-        // With no channels the frame counts as silence.
-        const auto perChannel = channels > 0 ? 1.0f / (float) channels : 0.0f;
-        for (size_t k = 0; k < (size_t) numBins; ++k)
-        {
-            auto sum = 0.0f;
-            for (size_t c = 0; c < (size_t) channels; ++c)
-                sum += binPower (spectra[c], k);
-            framePower[k] = sum * perChannel;
-        }
-        return detector.ownSignalTargets (framePower.data(), settings, hopSeconds);
-    }
-
-    const BinArray<float, numBins>& keyTargets (int frameStart, double hopSeconds) noexcept
-    {
-        analyse (keyRing, frameStart, keySpectrum);
-        for (size_t k = 0; k < (size_t) numBins; ++k)
-            framePower[k] = binPower (keySpectrum, k);
-        return detector.keyTargets (framePower.data(), settings, hopSeconds);
-    }
-
-    static float binPower (const Spectrum& spectrum, size_t bin) noexcept
-    {
-        const auto re = spectrum[2 * bin];
-        const auto im = spectrum[2 * bin + 1];
-        return re * re + im * im;
-    }
-
-    /** Windows the latest frame of a ring, oldest sample first, and transforms it in place. Only the
-        first half of `spectrum` is input; the transform ignores the rest. */
-    void analyse (const Ring& ring, int frameStart, Spectrum& spectrum) const noexcept
+    /** Windows the latest frame of each main channel, oldest sample first, into the paired transform's
+        input: channel 0 in the real parts, channel 1 (or silence) in the imaginary parts. */
+    void writeFrames (int frameStart) noexcept
     {
         const auto firstPart = std::min (frameSize, ringSize - frameStart);
-        for (int i = 0; i < firstPart; ++i)
-            spectrum[(size_t) i] = ring[(size_t) (frameStart + i)] * window[(size_t) i];
-        for (int i = firstPart; i < frameSize; ++i)
-            spectrum[(size_t) i] = ring[(size_t) (i - firstPart)] * window[(size_t) i];
-
-        fft.performRealOnlyForwardTransform (spectrum.data());
+        auto* frames = pairFft.frames();
+        const auto* a = inRing[0].data();
+        const auto* b = inRing[1].data();
+        const auto* w = window.data();
+        if (channels == 2)
+        {
+            windowPair (a + frameStart, b + frameStart, w, frames, firstPart);
+            windowPair (a, b, w + firstPart, frames + 2 * firstPart, frameSize - firstPart);
+        }
+        else
+        {
+            // With no channels the frame counts as silence.
+            const auto* source = channels == 1 ? a : silence.data();
+            windowPair (source + frameStart, silence.data(), w, frames, firstPart);
+            windowPair (source, silence.data(), w + firstPart, frames + 2 * firstPart, frameSize - firstPart);
+        }
     }
 
-    void applyBallistics (const BinArray<float, numBins>& targets, double hopSeconds) noexcept
+    static void windowPair (const float* a, const float* b, const float* w, float* frames, int length) noexcept
     {
-        const auto attackMoves = (float) (1.0 - std::exp (-hopSeconds / (std::max (settings.attackMs, 0.5f) * 0.001)));
-        const auto releaseMoves = (float) (1.0 - std::exp (-hopSeconds / (std::max (settings.releaseMs, 5.0f) * 0.001)));
+        for (int i = 0; i < length; ++i)
+        {
+            frames[2 * i] = a[i] * w[i];
+            frames[2 * i + 1] = b[i] * w[i];
+        }
+    }
+
+    const BinArray<float, numBins>& ownSignalTargets() noexcept
+    {
+        // For two real frames packed as z = a + i b: |A[k]|^2 + |B[k]|^2 = (|Z[k]|^2 + |Z[N - k]|^2) / 2.
+        const auto* z = pairFft.spectrum();
+        for (size_t j = 0; j < (size_t) frameSize; ++j)
+            packedPower[j] = z[2 * j] * z[2 * j] + z[2 * j + 1] * z[2 * j + 1];
+
+        // With no channels the frames are silent anyway.
+        const auto scale = channels > 0 ? 0.5f / (float) channels : 0.0f;
+        framePower[0] = 2.0f * packedPower[0] * scale;
+        for (size_t k = 1; k < (size_t) numBins; ++k)
+            framePower[k] = (packedPower[k] + packedPower[(size_t) frameSize - k]) * scale;
+        return detector.ownSignalTargets (framePower.data(), settings);
+    }
+
+    const BinArray<float, numBins>& keyTargets (int frameStart) noexcept
+    {
+        // The sidechain's latest frame, windowed like the main channels, oldest sample first.
+        const auto firstPart = std::min (frameSize, ringSize - frameStart);
+        auto* samples = keyFft.input();
+        for (int i = 0; i < firstPart; ++i)
+            samples[i] = keyRing[(size_t) (frameStart + i)] * window[(size_t) i];
+        for (int i = firstPart; i < frameSize; ++i)
+            samples[i] = keyRing[(size_t) (i - firstPart)] * window[(size_t) i];
+        keyFft.forward();
+
+        const auto* bins = keyFft.output();
+        for (size_t k = 0; k < (size_t) numBins; ++k)
+            framePower[k] = bins[2 * k] * bins[2 * k] + bins[2 * k + 1] * bins[2 * k + 1];
+        return detector.keyTargets (framePower.data(), settings);
+    }
+
+    /** The time constants as factors per frame; needed when `sameTiming` fails or the sample rate changes. */
+    void setTiming() noexcept
+    {
+        const auto hopSeconds = hopSize / sampleRate;
+        attackMoves = (float) (1.0 - std::exp (-hopSeconds / (std::max (settings.attackMs, 0.5f) * 0.001)));
+        releaseMoves = (float) (1.0 - std::exp (-hopSeconds / (std::max (settings.releaseMs, 5.0f) * 0.001)));
+        detector.setTiming (settings, hopSeconds);
+    }
+
+    void applyBallistics (const BinArray<float, numBins>& targets) noexcept
+    {
         for (size_t k = 0; k < (size_t) numBins; ++k)
         {
             const auto moves = targets[k] < gainDb[k] ? attackMoves : releaseMoves;
             gainDb[k] += moves * (targets[k] - gainDb[k]);
+            linearGain[k] = fastmath::dbToGain (gainDb[k]);
         }
     }
 
-    void resynthesise (Spectrum& spectrum, int frameStart, Ring& accumulator) const noexcept
+    void resynthesise (int frameStart) noexcept
     {
+        // Bins k and N - k of the packed spectrum share the gain of bin k.
+        auto* z = pairFft.spectrum();
         for (size_t k = 0; k < (size_t) numBins; ++k)
         {
-            spectrum[2 * k] *= linearGain[k];
-            spectrum[2 * k + 1] *= linearGain[k];
+            z[2 * k] *= linearGain[k];
+            z[2 * k + 1] *= linearGain[k];
         }
-        fft.performRealOnlyInverseTransform (spectrum.data());
+        for (size_t j = (size_t) numBins; j < (size_t) frameSize; ++j)
+        {
+            z[2 * j] *= linearGain[(size_t) frameSize - j];
+            z[2 * j + 1] *= linearGain[(size_t) frameSize - j];
+        }
+        pairFft.inverse();
 
         const auto firstPart = std::min (frameSize, ringSize - frameStart);
-        for (int i = 0; i < firstPart; ++i)
-            accumulator[(size_t) (frameStart + i)] += spectrum[(size_t) i] * synthesisWindow[(size_t) i];
-        for (int i = firstPart; i < frameSize; ++i)
-            accumulator[(size_t) (i - firstPart)] += spectrum[(size_t) i] * synthesisWindow[(size_t) i];
+        const auto* frames = pairFft.frames();
+        const auto* w = synthesisWindow.data();
+        auto* a = outAcc[0].data();
+        auto* b = outAcc[1].data();
+        if (channels == 2)
+        {
+            overlapAddPair (frames, a + frameStart, b + frameStart, w, firstPart);
+            overlapAddPair (frames + 2 * firstPart, a, b, w + firstPart, frameSize - firstPart);
+        }
+        else if (channels == 1)
+        {
+            overlapAdd (frames, a + frameStart, w, firstPart);
+            overlapAdd (frames + 2 * firstPart, a, w + firstPart, frameSize - firstPart);
+        }
+    }
+
+    static void overlapAddPair (const float* frames, float* a, float* b, const float* w, int length) noexcept
+    {
+        for (int i = 0; i < length; ++i)
+        {
+            a[i] += frames[2 * i] * w[i];
+            b[i] += frames[2 * i + 1] * w[i];
+        }
+    }
+
+    /** Only the real parts: the frame of channel 0. */
+    static void overlapAdd (const float* frames, float* a, const float* w, int length) noexcept
+    {
+        for (int i = 0; i < length; ++i)
+            a[i] += frames[2 * i] * w[i];
     }
 
     Ring keyRing {};
     double sampleRate = 48000.0;
     SuppressorSettings settings;
-    RealFft fft { Order };
+    PairFft pairFft { Order }; // both main channels at once
+    RealFft keyFft { Order };
     std::array<float, (size_t) frameSize> window {};
     std::array<Ring, maxChannels> inRing {};
     std::array<Ring, maxChannels> outAcc {};
@@ -253,15 +316,19 @@ private:
     std::uint64_t counter = 0;
     int channels = 1;
 
-    std::array<float, (size_t) frameSize> synthesisWindow {}; // window · 2 / Overlap: exact reconstruction at 0 dB
+    // window · 2 / Overlap: exact reconstruction at 0 dB; also undoes the unscaled inverse transform.
+    std::array<float, (size_t) frameSize> synthesisWindow {};
+    std::array<float, (size_t) frameSize> silence {}; // the second frame of a mono pair
     BinArray<double, numBins> log2BinHz {};
     bool curveStale = true;
     bool windowsStale = true;
+    bool timingStale = true;
+    float attackMoves = 0.0f;  // share of the way to a deeper target the gain moves per frame
+    float releaseMoves = 0.0f; // the same towards a shallower one
 
     // Work buffers of one frame, kept here rather than on the audio thread's stack.
-    std::array<Spectrum, maxChannels> spectra {};
-    Spectrum keySpectrum {};
     BinArray<float, numBins> framePower {};
+    std::array<float, (size_t) frameSize> packedPower {}; // |Z[j]|^2 of the packed spectrum
     BinArray<float, numBins> linearGain {};
 };
 } // namespace lorvel

@@ -82,6 +82,9 @@ public:
         return (sums[(size_t) window.last + 1] - sums[(size_t) window.first]) * window.scale;
     }
 
+    /** values[0] + ... + values[bin - 1]: a mean over bins a..b is (before (b + 1) - before (a)) / (b - a + 1). */
+    double before (int bin) const noexcept { return sums[(size_t) bin]; }
+
 private:
     std::array<double, (size_t) NumBins + 1> sums {}; // sums[k + 1] = values[0] + ... + values[k]
 };

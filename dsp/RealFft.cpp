@@ -37,7 +37,7 @@ RealFft::~RealFft()
 void RealFft::performRealOnlyForwardTransform (float* data) const noexcept
 {
     std::copy (data, data + size, samples);
-    fftwf_execute (forwardPlan);
+    forward();
     std::memcpy (data, bins, sizeof (fftwf_complex) * (size_t) (size / 2 + 1));
 }
 

@@ -21,6 +21,12 @@ public:
     /** N / 2 + 1 interleaved complex bins in; N samples out, scaled by 1 / N. */
     void performRealOnlyInverseTransform (float* data) const noexcept;
 
+    /** The forward transform on the object's own buffers, for a caller that writes the N samples
+        straight into `input` and reads the N / 2 + 1 interleaved complex bins from `output`. */
+    float* input() noexcept { return samples; }
+    const float* output() const noexcept { return reinterpret_cast<const float*> (bins); }
+    void forward() const noexcept { fftwf_execute (forwardPlan); }
+
 private:
     int size;
     float* samples;

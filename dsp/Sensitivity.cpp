@@ -28,20 +28,24 @@ const char* sensitivityParamId (int k)
     return ids[(std::size_t) k];
 }
 
-float sensitivityDbAtLog2Hz (double log2Hz, const SensitivityPoints& pointsDb) noexcept
+SensitivityPosition sensitivityPositionAtLog2Hz (double log2Hz) noexcept
 {
-    constexpr auto last = (std::size_t) numSensitivityPoints - 1;
+    constexpr auto last = numSensitivityPoints - 1;
     if (log2Hz <= log2Freqs[0])
-        return pointsDb[0];
-    if (log2Hz >= log2Freqs[last])
-        return pointsDb[last];
+        return { 0, 0, 0.0 };
+    if (log2Hz >= log2Freqs[(std::size_t) last])
+        return { last, last, 0.0 };
 
     std::size_t i = 0;
     while (log2Hz >= log2Freqs[i + 1])
         ++i;
-
     const auto t = (log2Hz - log2Freqs[i]) / (log2Freqs[i + 1] - log2Freqs[i]);
-    return (float) (pointsDb[i] + (pointsDb[i + 1] - pointsDb[i]) * smoothstep (t));
+    return { (int) i, (int) i + 1, smoothstep (t) };
+}
+
+float sensitivityDbAtLog2Hz (double log2Hz, const SensitivityPoints& pointsDb) noexcept
+{
+    return sensitivityDbAt (sensitivityPositionAtLog2Hz (log2Hz), pointsDb);
 }
 
 float sensitivityDbAt (double freqHz, const SensitivityPoints& pointsDb) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace lorvel
 {
@@ -15,6 +16,24 @@ inline constexpr SensitivityPoints sensitivityFreqs { 30.0f, 60.0f, 120.0f, 250.
 /** Parameter ID of sensitivity point k (0 = lowest frequency). The IDs are rotated against the point
     order ("supS8" is point 0) and saved projects depend on that, so every reader goes through here. */
 const char* sensitivityParamId (int k);
+
+/** Where a frequency sits on the sensitivity curve, whatever the point values: between points `lower`
+    and `upper` with the eased weight of the upper one; outside the outer points both are the nearest
+    point. Worth keeping for a fixed set of frequencies, such as the bins of a spectrum. */
+struct SensitivityPosition
+{
+    int lower = 0;
+    int upper = 0;
+    double weight = 0.0;
+};
+
+SensitivityPosition sensitivityPositionAtLog2Hz (double log2Hz) noexcept;
+
+inline float sensitivityDbAt (const SensitivityPosition& position, const SensitivityPoints& pointsDb) noexcept
+{
+    const auto lowerDb = pointsDb[(std::size_t) position.lower];
+    return (float) (lowerDb + (pointsDb[(std::size_t) position.upper] - lowerDb) * position.weight);
+}
 
 /** The sensitivity curve in dB at a frequency given as log2 (Hz): flat outside the outer points,
     a smoothstep on the logarithmic frequency axis between neighbouring points. */

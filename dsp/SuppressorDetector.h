@@ -27,6 +27,13 @@ public:
         keyPower.fill (initialPower);
     }
 
+    /** Sets up what depends on the bins' frequencies only; before the first `setCurve` and after a
+        change of sample rate. */
+    void prepare (const BinArray<double, NumBins>& log2BinHz) noexcept
+    {
+        tables.prepare (log2BinHz);
+    }
+
     /** Rebuilds the per-bin curve; needed when `sameCurve` fails or the sample rate changes. */
     void setCurve (const SuppressorSettings& settings, const BinArray<double, NumBins>& log2BinHz) noexcept
     {
@@ -39,11 +46,19 @@ public:
         tables.buildWindows (settings, binHz);
     }
 
-    /** `framePower`: the main signal's power per bin, mean over channels. */
-    const BinArray<float, NumBins>& ownSignalTargets (const float* framePower, const SuppressorSettings& settings, double hopSeconds) noexcept
+    /** Works out how much of the smoothed spectra each frame keeps; needed when `sameTiming` fails or
+        the sample rate changes. */
+    void setTiming (const SuppressorSettings& settings, double hopSeconds) noexcept
     {
-        const auto smoothingMs = std::clamp (0.3 * settings.releaseMs, 6.0, 40.0);
-        smoothPower (power, framePower, hopSeconds, smoothingMs);
+        constexpr double keySmoothingMs = 40.0;
+        ownKeep = keepPerFrame (hopSeconds, std::clamp (0.3 * settings.releaseMs, 6.0, 40.0));
+        keyKeep = keepPerFrame (hopSeconds, keySmoothingMs);
+    }
+
+    /** `framePower`: the main signal's power per bin, mean over channels. */
+    const BinArray<float, NumBins>& ownSignalTargets (const float* framePower, const SuppressorSettings& settings) noexcept
+    {
+        smoothPower (power, framePower, ownKeep);
 
         if (tables.triangularLevel)
             triangularSum (power, level);
@@ -60,9 +75,12 @@ public:
         for (size_t k = 1; k < (size_t) NumBins; ++k)
         {
             const auto bumpDb = prefix.mean (tables.bump[k]);
-            const auto surroundingsDb = std::max ({ prefix.mean (tables.surroundings[k]),
-                                                    prefix.mean (tables.lowerSide[k]),
-                                                    prefix.mean (tables.upperSide[k]) });
+            const auto& around = tables.surroundings[k];
+            const auto first = prefix.before (around.first);
+            const auto end = prefix.before (around.end);
+            const auto surroundingsDb = std::max ({ (end - first) * around.scale,
+                                                    (prefix.before (around.lowerEnd) - first) * around.lowerScale,
+                                                    (end - prefix.before (around.upperFirst)) * around.upperScale });
             const auto excessDb = (float) (bumpDb - surroundingsDb) - tables.thresholdDb[k];
             targets[k] = -std::min (cutPerExcessDb * std::max (excessDb, 0.0f), maxCutDb) * tables.shape[k];
         }
@@ -71,10 +89,9 @@ public:
     }
 
     /** `keyFramePower`: the sidechain's power per bin. */
-    const BinArray<float, NumBins>& keyTargets (const float* keyFramePower, const SuppressorSettings& settings, double hopSeconds) noexcept
+    const BinArray<float, NumBins>& keyTargets (const float* keyFramePower, const SuppressorSettings& settings) noexcept
     {
-        constexpr double keySmoothingMs = 40.0;
-        smoothPower (keyPower, keyFramePower, hopSeconds, keySmoothingMs);
+        smoothPower (keyPower, keyFramePower, keyKeep);
 
         for (size_t k = 0; k < (size_t) NumBins; ++k)
             level[k] = fastmath::powerToDb (keyPower[k] + powerFloor);
@@ -98,7 +115,10 @@ public:
         targets[0] = 0.0f;
         for (size_t k = 1; k < (size_t) NumBins; ++k)
         {
-            const auto overlap = std::clamp ((targets[k] - loudestDb) / reachDb + 1.0f, 0.0f, 1.0f);
+            // No region is louder than the loudest, so only the lower limit of the clamp to 0..1 can
+            // act; written as (x + |x|) / 2, which is exact and leaves the loop free to vectorise.
+            const auto x = (targets[k] - loudestDb) / reachDb + 1.0f;
+            const auto overlap = 0.5f * (x + std::abs (x));
             targets[k] = fullCutDb * overlap * overlap * tables.shape[k];
         }
 
@@ -111,9 +131,13 @@ private:
     static constexpr int triangleHalfWidth = 5;
     static constexpr float triangleWeightSum = 36.0f;
 
-    static void smoothPower (BinArray<float, NumBins>& smoothed, const float* framePower, double hopSeconds, double timeConstantMs) noexcept
+    static float keepPerFrame (double hopSeconds, double timeConstantMs) noexcept
     {
-        const auto keep = (float) std::exp (-hopSeconds / (timeConstantMs * 0.001));
+        return (float) std::exp (-hopSeconds / (timeConstantMs * 0.001));
+    }
+
+    static void smoothPower (BinArray<float, NumBins>& smoothed, const float* framePower, float keep) noexcept
+    {
         for (size_t k = 0; k < (size_t) NumBins; ++k)
             smoothed[k] = keep * smoothed[k] + (1.0f - keep) * framePower[k];
     }
@@ -149,6 +173,8 @@ private:
     }
 
     SuppressorTables<NumBins> tables;
+    float ownKeep = 0.0f;
+    float keyKeep = 0.0f;
     BinArray<float, NumBins> power {};
     BinArray<float, NumBins> keyPower {};
 

@@ -28,6 +28,12 @@ struct SuppressorSettings
                && sensitivityDb == other.sensitivityDb;
     }
 
+    /** True when the time factors worked out for `other` serve these too. */
+    bool sameTiming (const SuppressorSettings& other) const noexcept
+    {
+        return attackMs == other.attackMs && releaseMs == other.releaseMs;
+    }
+
     /** True when the per-bin averaging windows built for `other` serve these too. */
     bool sameWindows (const SuppressorSettings& other) const noexcept
     {

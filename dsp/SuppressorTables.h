@@ -10,6 +10,21 @@
 
 namespace lorvel
 {
+/** A bin's wide surroundings, bins first .. end - 1, and inside them the two sides of its core alone:
+    bins first .. lowerEnd - 1 and upperFirst .. end - 1. Where the sides do not fit inside the
+    surroundings, both stand for the whole run, so that taking the largest of the three means is a no-op.
+    The sides share their outer ends with the whole run, so the three means need four running sums. */
+struct SurroundingsWindow
+{
+    int first = 0;
+    int end = 1;
+    int lowerEnd = 1;
+    int upperFirst = 0;
+    double scale = 1.0;
+    double lowerScale = 1.0;
+    double upperScale = 1.0;
+};
+
 /** Everything the suppressor's detection needs per bin that depends only on the settings and the
     sample rate: built once per change instead of every frame. Bin 0 (DC) is never shaped. */
 template <int NumBins>
@@ -26,15 +41,20 @@ struct SuppressorTables
 
     // Own-signal mode: the bump, its wide surroundings and either side of it alone.
     BinArray<BinWindow, NumBins> bump {};
-    BinArray<BinWindow, NumBins> surroundings {};
-    BinArray<BinWindow, NumBins> lowerSide {};
-    BinArray<BinWindow, NumBins> upperSide {};
+    BinArray<SurroundingsWindow, NumBins> surroundings {};
 
     // Key mode: the sidechain region compared with its loudest.
     BinArray<BinWindow, NumBins> keyRegion {};
 
     // Both modes: smoothing of the targets across frequency.
     BinArray<BinWindow, NumBins> smoothing {};
+
+    /** Where each bin sits on the sensitivity curve: depends on the sample rate only. */
+    void prepare (const BinArray<double, NumBins>& log2BinHz) noexcept
+    {
+        for (size_t k = 0; k < (size_t) NumBins; ++k)
+            sensitivityAt[k] = sensitivityPositionAtLog2Hz (log2BinHz[k]);
+    }
 
     void buildCurve (const SuppressorSettings& settings, const BinArray<double, NumBins>& log2BinHz) noexcept
     {
@@ -45,7 +65,7 @@ struct SuppressorTables
         for (int k = 1; k < NumBins; ++k)
         {
             const auto log2Hz = log2BinHz[(size_t) k];
-            const auto sensitivity = sensitivityDbAtLog2Hz (log2Hz, settings.sensitivityDb);
+            const auto sensitivity = sensitivityDbAt (sensitivityAt[(size_t) k], settings.sensitivityDb);
             shape[(size_t) k] = suppressorBandEdge (log2Hz, log2LowHz, log2HighHz) * suppressorGate (sensitivity);
             thresholdDb[(size_t) k] = settings.threshDb - suppressorThresholdShiftDb (sensitivity);
         }
@@ -60,6 +80,8 @@ struct SuppressorTables
     }
 
 private:
+    BinArray<SensitivityPosition, NumBins> sensitivityAt {};
+
     /** Relative half-width of a window `octaves` wide: k · ratio bins on either side of bin k. */
     static double halfWidthRatio (double octaves) noexcept
     {
@@ -82,18 +104,16 @@ private:
         {
             const auto outerHalfWidth = std::max (outerRatio * k, outerMin);
             bump[(size_t) k] = BinWindow::around (k, std::max (bumpRatio * k, minSpread), lastBin);
-            surroundings[(size_t) k] = BinWindow::around (k, outerHalfWidth, lastBin);
             smoothing[(size_t) k] = BinWindow::around (k, smoothingRatio * k, lastBin);
 
+            const auto whole = BinWindow::around (k, outerHalfWidth, lastBin);
             const auto innerLo = std::max (floorToInt (k - innerHalfWidth), 0);
             const auto innerHi = std::min (ceilToInt (k + innerHalfWidth), lastBin);
-            const auto outerLo = floorToInt (k - outerHalfWidth);
-            const auto outerHi = ceilToInt (k + outerHalfWidth);
-            const auto sidesFit = innerLo >= outerLo && innerHi <= outerHi;
-
-            // Where the sides do not fit, both stand for the wide mean, so taking the maximum is a no-op.
-            lowerSide[(size_t) k] = sidesFit ? BinWindow::between (std::max (outerLo, 0), innerLo) : surroundings[(size_t) k];
-            upperSide[(size_t) k] = sidesFit ? BinWindow::between (innerHi, std::min (outerHi, lastBin)) : surroundings[(size_t) k];
+            const auto sidesFit = innerLo >= floorToInt (k - outerHalfWidth) && innerHi <= ceilToInt (k + outerHalfWidth);
+            const auto lower = sidesFit ? BinWindow::between (whole.first, innerLo) : whole;
+            const auto upper = sidesFit ? BinWindow::between (innerHi, whole.last) : whole;
+            surroundings[(size_t) k] = { whole.first, whole.last + 1, lower.last + 1, upper.first,
+                                         whole.scale, lower.scale, upper.scale };
         }
     }
 
