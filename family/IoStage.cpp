@@ -68,7 +68,9 @@ void crossfade (juce::AudioBuffer<float>& buffer, const float* const* other, flo
         {
             auto& sample = buffer.getWritePointer (ch)[i];
             const auto mixedIn = other != nullptr ? other[ch][i] * otherGain : 0.0f;
-            sample = sample * (1.0f - position) + mixedIn * position;
+            // Written as a step towards the other signal, so where both are the same (a neutral path
+            // fading to its own dry signal) the output is exactly that signal.
+            sample = position == 1.0f ? mixedIn : sample + (mixedIn - sample) * position;
         }
     }
 }
