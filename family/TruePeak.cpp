@@ -63,16 +63,19 @@ float TruePeak::blockPeak (const float* samples, int numSamples) noexcept
 
     for (int n = 0; n < numSamples; ++n)
     {
+        // Each sample is kept twice, a history length apart, so the last tapsPerPhase samples
+        // always lie in one run of memory: newest[-k] is the sample k steps back.
         position = (position + 1) & historyMask;
-        history[(size_t) position] = samples[n];
+        history[(size_t) position] = history[(size_t) (position + tapsPerPhase)] = samples[n];
+        const auto* newest = history.data() + position + tapsPerPhase;
 
         Lanes sum0 {}, sum1 {}, sum2 {}, sum3 {};
         for (int k = 0; k < tapsPerPhase; k += 4)
         {
-            sum0 += tapLanes (k) * history[(size_t) ((position - k) & historyMask)];
-            sum1 += tapLanes (k + 1) * history[(size_t) ((position - k - 1) & historyMask)];
-            sum2 += tapLanes (k + 2) * history[(size_t) ((position - k - 2) & historyMask)];
-            sum3 += tapLanes (k + 3) * history[(size_t) ((position - k - 3) & historyMask)];
+            sum0 += tapLanes (k) * newest[-k];
+            sum1 += tapLanes (k + 1) * newest[-k - 1];
+            sum2 += tapLanes (k + 2) * newest[-k - 2];
+            sum3 += tapLanes (k + 3) * newest[-k - 3];
         }
 
         const Lanes y = (sum0 + sum1) + (sum2 + sum3);

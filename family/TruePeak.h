@@ -20,7 +20,7 @@ public:
 private:
     // Tap k of phase j is element numPhases * k + j, so the four phases of one input sample are adjacent.
     alignas (16) std::array<float, numPhases * tapsPerPhase> taps {};
-    std::array<float, tapsPerPhase> history {};
+    std::array<float, 2 * tapsPerPhase> history {};
     int position = 0;
 };
 } // namespace family
