@@ -38,7 +38,22 @@ public:
     /** The chain's output is not valid for the next `numSamples` samples, as after a restart. */
     void restartChain (int numSamples) { fillRemaining = numSamples; }
 
+    /** Cuts a long block into parts the I/O stage takes, as the processor does. */
     void process (juce::AudioBuffer<float>& block, int latency, const Chain& chain)
+    {
+        const auto numSamples = block.getNumSamples();
+        if (numSamples <= family::IoStage::maxBlockLength)
+            return processPart (block, latency, chain);
+
+        for (int start = 0; start < numSamples; start += family::IoStage::maxBlockLength)
+        {
+            juce::AudioBuffer<float> part (block.getArrayOfWritePointers(), block.getNumChannels(), start,
+                                           std::min (family::IoStage::maxBlockLength, numSamples - start));
+            processPart (part, latency, chain);
+        }
+    }
+
+    void processPart (juce::AudioBuffer<float>& block, int latency, const Chain& chain)
     {
         io.writeDry (block);
         if (io.processBypassed (block, latency))
