@@ -47,10 +47,12 @@ void LoudnessMeter::add (const juce::AudioBuffer<float>& buffer)
     for (int start = 0; start < buffer.getNumSamples();)
     {
         const auto n = juce::jmin (stepLength - stepFilled, buffer.getNumSamples() - start);
-        const juce::AudioBuffer<float> piece (const_cast<float* const*> (buffer.getArrayOfReadPointers()), numChannels, start, n);
+        const float* channels[family::Weigher::maxChannels] {};
+        for (int ch = 0; ch < juce::jmin (numChannels, family::Weigher::maxChannels); ++ch)
+            channels[ch] = buffer.getReadPointer (ch, start);
 
-        // The weigher averages the channels; the measure sums them.
-        stepEnergy += weigher.power (piece, sampleRate) * n * numChannels;
+        // The measure sums the channels' energies.
+        stepEnergy += weigher.sumOfSquares (channels, numChannels, n, sampleRate);
         stepFilled += n;
         start += n;
 
