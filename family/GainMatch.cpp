@@ -51,15 +51,26 @@ void GainMatch::process (const float* const* delayedInput, juce::AudioBuffer<flo
 
     for (int done = 0; done < numSamples;)
     {
-        const auto length = std::min (numSamples - done, stepLength - stepPosition);
-        stepValid = stepValid && done >= validFrom;
+        // The block's steps are weighed a batch at a time, then each is applied and finished in turn;
+        // measuring a step reads only its own samples, before its gain is applied.
+        const auto length = std::min (numSamples - done, stepLength - stepPosition + (maxBatchSteps - 1) * stepLength);
         measure (delayedInput, output, done, length);
-        applyGain (output, done, length);
 
+        const auto* sums = batchSums.data();
+        for (auto start = done; start < done + length; sums += Weigher::maxLanes)
+        {
+            const auto pieceLength = std::min (done + length - start, stepLength - stepPosition);
+            stepValid = stepValid && start >= validFrom;
+            stepInput += sums[0] + sums[2];
+            stepOutput += sums[1] + sums[3];
+            applyGain (output, start, pieceLength);
+
+            start += pieceLength;
+            stepPosition += pieceLength;
+            if (stepPosition == stepLength)
+                finishStep (inEffect, hold);
+        }
         done += length;
-        stepPosition += length;
-        if (stepPosition == stepLength)
-            finishStep (inEffect, hold);
     }
 }
 
@@ -76,10 +87,10 @@ void GainMatch::measure (const float* const* delayedInput, juce::AudioBuffer<flo
         lanes[2 * ch + 1] = output.getReadPointer (ch) + start;
     }
 
-    double sums[Weigher::maxLanes] {};
-    weigher.laneSums (lanes, 2 * stepChannels, length, sampleRate, sums);
-    stepInput += sums[0] + sums[2];
-    stepOutput += sums[1] + sums[3];
+    // Lanes a mono block does not weigh sum to nothing.
+    if (stepChannels < Weigher::maxChannels)
+        batchSums.fill (0.0);
+    weigher.laneRunSums (lanes, 2 * stepChannels, length, stepLength - stepPosition, stepLength, sampleRate, batchSums.data());
 }
 
 void GainMatch::applyGain (juce::AudioBuffer<float>& output, int start, int length) const noexcept

@@ -4,6 +4,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
+
 namespace family
 {
 /** Keeps the output as loud as the input: compares the K-weighted power of the input (before any
@@ -43,6 +45,8 @@ private:
     float amountStep = 1.0f;
 
     Weigher weigher;
+    static constexpr int maxBatchSteps = 64;
+    std::array<double, (size_t) (maxBatchSteps * Weigher::maxLanes)> batchSums {}; // per step and lane
 
     // The running step.
     int stepPosition = 0;

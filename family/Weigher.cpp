@@ -1,5 +1,8 @@
 #include "family/Weigher.h"
 
+#include "family/WideVectors.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -16,13 +19,13 @@ constexpr double shelfMidExponent = 0.4996667741545416; // mid-band gain is abou
 constexpr double highPassOmegaTimesRate = 239.61222478638788; // 2 pi x 38.13547087602444 Hz
 constexpr double highPassTwoQ = 1.00065408;
 
-// Two lanes of doubles: plain vector code that both compilers turn into SSE2 here, and into scalar
-// code with the same results where there is none.
-using LanePair = double __attribute__ ((vector_size (16)));
+// Four lanes of doubles: plain vector code that compiles to two SSE2 registers on the baseline, one
+// AVX register on the wide path, and scalar code with the same results where there are none.
+using Lanes = double __attribute__ ((vector_size (32)));
 
-LanePair both (double value) noexcept
+void fill (Lanes& lanes, double value) noexcept
 {
-    return LanePair { value, value };
+    lanes = Lanes { value, value, value, value };
 }
 } // namespace
 
@@ -64,67 +67,71 @@ void Weigher::reset() noexcept
     states = {};
 }
 
-template <int numLanes>
-void Weigher::weigh (const float* const* lanes, int numSamples, double* sums) noexcept
+void Weigher::weigh (const float* const* lanes, int numLanes, int numSamples, int firstRunLength, int runLength, double* sums) noexcept
 {
-    // Lanes two to a vector, side by side: their recursions are independent, so the processor
-    // overlaps them, and each lane keeps its own sum so the additions do not form one chain either.
-    // With an odd count the last vector's second lane is a stand-in that is never stored.
-    constexpr auto numPairs = (size_t) (numLanes + 1) / 2;
-    constexpr auto depth = (size_t) numStages;
-    const auto isLane = [] (size_t lane) { return lane < (size_t) numLanes; };
+    // All lanes side by side in one vector; lanes beyond `numLanes` stand in with lane 0's samples
+    // and are never stored.
+    const float* source[maxLanes];
+    for (int lane = 0; lane < maxLanes; ++lane)
+        source[lane] = lanes[lane < numLanes ? lane : 0];
 
-    LanePair b0[depth], b1[depth], b2[depth], a1[depth], a2[depth];
-    for (size_t s = 0; s < depth; ++s)
+    // Each stage in the form y = b0·x + s1, s1' = (c1·x + s2) − a1·s1, s2' = c2·x − a2·s1, with
+    // c1 = b1 − a1·b0 and c2 = b2 − a2·b0, and s1, s2 the states before the sample: the same filter as
+    // the transposed direct form, but each sample's recursion waits for one multiply and one subtraction
+    // instead of four operations in a row.
+    Lanes b0[numStages], c1[numStages], c2[numStages], a1[numStages], a2[numStages], s1[numStages], s2[numStages];
+    for (size_t s = 0; s < (size_t) numStages; ++s)
     {
-        b0[s] = both (stages[s].b0);
-        b1[s] = both (stages[s].b1);
-        b2[s] = both (stages[s].b2);
-        a1[s] = both (stages[s].a1);
-        a2[s] = both (stages[s].a2);
+        const auto& f = stages[s];
+        fill (b0[s], f.b0);
+        fill (c1[s], f.b1 - f.a1 * f.b0);
+        fill (c2[s], f.b2 - f.a2 * f.b0);
+        fill (a1[s], f.a1);
+        fill (a2[s], f.a2);
+        std::memcpy (&s1[s], states[s].s1, sizeof (Lanes));
+        std::memcpy (&s2[s], states[s].s2, sizeof (Lanes));
     }
 
-    LanePair z1[depth][numPairs], z2[depth][numPairs], sum[numPairs] {};
-    const float* first[numPairs];
-    const float* second[numPairs];
-    for (size_t p = 0; p < numPairs; ++p)
+    auto storeSum = [numLanes] (const Lanes& sum, double* runSums)
     {
-        first[p] = lanes[2 * p];
-        second[p] = lanes[isLane (2 * p + 1) ? 2 * p + 1 : 2 * p];
-        for (size_t s = 0; s < depth; ++s)
-        {
-            std::memcpy (&z1[s][p], states[s].z1 + 2 * p, sizeof (LanePair));
-            std::memcpy (&z2[s][p], states[s].z2 + 2 * p, sizeof (LanePair));
-        }
-    }
+        for (int lane = 0; lane < numLanes; ++lane)
+            runSums[lane] = sum[lane];
+    };
 
+    Lanes sum {};
+    auto runEnd = std::min (firstRunLength, numSamples);
     for (int i = 0; i < numSamples; ++i)
     {
-        for (size_t p = 0; p < numPairs; ++p)
+        if (i == runEnd)
         {
-            auto x = LanePair { (double) first[p][i], (double) second[p][i] };
-            for (size_t s = 0; s < depth; ++s)
-            {
-                const auto y = b0[s] * x + z1[s][p];
-                z1[s][p] = b1[s] * x - a1[s] * y + z2[s][p];
-                z2[s][p] = b2[s] * x - a2[s] * y;
-                x = y;
-            }
-            sum[p] += x * x;
+            storeSum (sum, sums);
+            sums += maxLanes;
+            sum = Lanes {};
+            runEnd = std::min (runEnd + runLength, numSamples);
         }
+
+        auto x = Lanes { (double) source[0][i], (double) source[1][i], (double) source[2][i], (double) source[3][i] };
+        for (size_t s = 0; s < (size_t) numStages; ++s)
+        {
+            const auto y = b0[s] * x + s1[s];
+            const auto next = (c1[s] * x + s2[s]) - a1[s] * s1[s];
+            s2[s] = c2[s] * x - a2[s] * s1[s];
+            s1[s] = next;
+            x = y;
+        }
+        sum += x * x;
     }
 
-    // A stand-in lane's state is never stored: it belongs to a lane this call did not weigh.
-    for (size_t lane = 0; lane < (size_t) numLanes; ++lane)
+    // A stand-in lane's state belongs to a lane this call did not weigh.
+    for (int lane = 0; lane < numLanes; ++lane)
     {
-        const auto p = lane / 2, half = lane % 2;
-        for (size_t s = 0; s < depth; ++s)
+        for (size_t s = 0; s < (size_t) numStages; ++s)
         {
-            states[s].z1[lane] = z1[s][p][half];
-            states[s].z2[lane] = z2[s][p][half];
+            states[s].s1[lane] = s1[s][lane];
+            states[s].s2[lane] = s2[s][lane];
         }
-        sums[lane] = sum[p][half];
     }
+    storeSum (sum, sums);
 }
 
 void Weigher::laneSums (const float* const* lanes, int numLanes, int numSamples, double sampleRate, double* sums) noexcept
@@ -132,14 +139,22 @@ void Weigher::laneSums (const float* const* lanes, int numLanes, int numSamples,
     if (sampleRate != designedRate)
         design (sampleRate);
 
-    switch (numLanes)
-    {
-        case 1: weigh<1> (lanes, numSamples, sums); break;
-        case 2: weigh<2> (lanes, numSamples, sums); break;
-        case 3: weigh<3> (lanes, numSamples, sums); break;
-        case 4: weigh<4> (lanes, numSamples, sums); break;
-        default: break;
-    }
+    if (numLanes < 1 || numLanes > maxLanes)
+        return;
+
+    wide::run ([&] { weigh (lanes, numLanes, numSamples, numSamples, numSamples, sums); });
+}
+
+void Weigher::laneRunSums (const float* const* lanes, int numLanes, int numSamples, int firstRunLength, int runLength,
+                           double sampleRate, double* sums) noexcept
+{
+    if (sampleRate != designedRate)
+        design (sampleRate);
+
+    if (numLanes < 1 || numLanes > maxLanes || firstRunLength < 1 || runLength < 1)
+        return;
+
+    wide::run ([&] { weigh (lanes, numLanes, numSamples, firstRunLength, runLength, sums); });
 }
 
 double Weigher::sumOfSquares (const float* const* channels, int numChannels, int numSamples, double sampleRate) noexcept

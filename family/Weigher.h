@@ -25,6 +25,13 @@ public:
         lanes' recursions overlap. A lane keeps its states from call to call. */
     void laneSums (const float* const* lanes, int numLanes, int numSamples, double sampleRate, double* sums) noexcept;
 
+    /** Like laneSums, but with a sum for each run of samples: the first run is `firstRunLength`
+        samples long, each later one `runLength` (the last may end early at `numSamples`). Run r's sum
+        of lane l goes to sums[r * maxLanes + l]; `sums` needs room for every run. One call for many
+        short runs saves setting the filters up for each. */
+    void laneRunSums (const float* const* lanes, int numLanes, int numSamples, int firstRunLength, int runLength,
+                      double sampleRate, double* sums) noexcept;
+
     void reset() noexcept;
 
     static constexpr int maxLanes = 4;
@@ -35,19 +42,17 @@ private:
         double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
     };
 
-    /** One stage's recursion state for every lane, neighbouring lanes side by side as the
-        vectors that run them hold them. */
+    /** One stage's recursion state for every lane, side by side as the vector that runs them holds them. */
     struct LaneStates
     {
-        alignas (16) double z1[maxLanes] {};
-        alignas (16) double z2[maxLanes] {};
+        double s1[maxLanes] {};
+        double s2[maxLanes] {};
     };
 
     static constexpr int numStages = 2;
 
     void design (double sampleRate) noexcept;
-    template <int numLanes>
-    void weigh (const float* const* lanes, int numSamples, double* sums) noexcept;
+    void weigh (const float* const* lanes, int numLanes, int numSamples, int firstRunLength, int runLength, double* sums) noexcept;
 
     double designedRate = 0.0;
     std::array<Biquad, numStages> stages;

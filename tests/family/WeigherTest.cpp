@@ -1,10 +1,13 @@
 #include "family/Weigher.h"
+#include "family/WideVectors.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <complex>
+#include <random>
+#include <vector>
 
 namespace
 {
@@ -146,5 +149,90 @@ TEST (Weigher, EmptyBlockMeasuresNothing)
     family::Weigher weigher;
     EXPECT_EQ (weigher.power (juce::AudioBuffer<float> (2, 0), 48000.0), 0.0);
     EXPECT_EQ (weigher.power (juce::AudioBuffer<float> (0, 64), 48000.0), 0.0);
+}
+
+// Noise in four lanes, different per lane, with bursts of silence and full scale.
+std::vector<std::vector<float>> noiseLanes (int length)
+{
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    std::vector<std::vector<float>> lanes (family::Weigher::maxLanes, std::vector<float> ((size_t) length));
+    for (size_t lane = 0; lane < lanes.size(); ++lane)
+        for (int n = 0; n < length; ++n)
+            lanes[lane][(size_t) n] = (n / 997) % 3 == 1 ? 0.0f : noise (random) / (float) (lane + 1);
+    return lanes;
+}
+
+TEST (Weigher, AgreesWithThePlainTransposedDirectFormToRounding)
+{
+    // The recursion runs in a rearranged form; it must stay the same filter, to rounding.
+    constexpr double sampleRate = 48000.0;
+    const auto signal = noiseLanes (48000)[0];
+
+    const auto weighedPlainly = [&] (const Biquad& shelf, const Biquad& highPass)
+    {
+        double states[2][2] {}, sum = 0.0;
+        for (const auto sample : signal)
+        {
+            auto x = (double) sample;
+            int stage = 0;
+            for (const auto& f : { shelf, highPass })
+            {
+                auto& z = states[stage++];
+                const auto y = f.b0 * x + z[0];
+                z[0] = f.b1 * x - f.a1 * y + z[1];
+                z[1] = f.b2 * x - f.a2 * y;
+                x = y;
+            }
+            sum += x * x;
+        }
+        return sum;
+    };
+
+    family::Weigher weigher;
+    const float* lanes[] { signal.data() };
+    double sum = 0.0;
+    weigher.laneSums (lanes, 1, (int) signal.size(), sampleRate, &sum);
+    // The published coefficients are rounded to about 14 digits, so they only bound the result loosely.
+    EXPECT_NEAR (sum, weighedPlainly (publishedShelf, publishedHighPass), 1.0e-6 * sum);
+}
+
+TEST (Weigher, RunsSumAsSeparateCallsAndBothVectorPathsAgreeExactly)
+{
+    constexpr double sampleRate = 44100.0;
+    constexpr int length = 1000, firstRun = 13, runLength = 32;
+    const auto signals = noiseLanes (length);
+    const float* lanes[family::Weigher::maxLanes];
+    for (size_t lane = 0; lane < signals.size(); ++lane)
+        lanes[lane] = signals[lane].data();
+
+    for (const auto numLanes : { 1, 3, 4 })
+    {
+        std::vector<double> separately, batched ((size_t) (length / runLength + 2) * family::Weigher::maxLanes);
+        family::Weigher one;
+        for (int start = 0; start < length;)
+        {
+            const auto run = std::min (start == 0 ? firstRun : runLength, length - start);
+            const float* offsetLanes[family::Weigher::maxLanes];
+            for (int lane = 0; lane < numLanes; ++lane)
+                offsetLanes[lane] = lanes[lane] + start;
+            double sums[family::Weigher::maxLanes] {};
+            one.laneSums (offsetLanes, numLanes, run, sampleRate, sums);
+            separately.insert (separately.end(), sums, sums + family::Weigher::maxLanes);
+            start += run;
+        }
+
+        for (const auto wide : { true, false })
+        {
+            family::wide::allow (wide);
+            family::Weigher all;
+            std::fill (batched.begin(), batched.end(), 0.0);
+            all.laneRunSums (lanes, numLanes, length, firstRun, runLength, sampleRate, batched.data());
+            for (size_t i = 0; i < separately.size(); ++i)
+                ASSERT_EQ (batched[i], separately[i]) << numLanes << " lanes, run " << i / family::Weigher::maxLanes
+                                                      << (wide ? ", wide vectors" : ", baseline vectors");
+        }
+        family::wide::allow (true);
+    }
 }
 } // namespace
