@@ -5,6 +5,7 @@
 #include "dsp/RealFft.h"
 #include "dsp/SuppressorDetector.h"
 #include "dsp/SuppressorSettings.h"
+#include "family/WideVectors.h"
 
 #include <juce_core/juce_core.h>
 
@@ -158,6 +159,14 @@ private:
             setTiming();
         curveStale = windowsStale = timingStale = false;
 
+        family::wide::run ([this] { analyseAndResynthesise(); });
+
+        for (size_t k = 0; k < (size_t) numBins; ++k)
+            reductionDb[k].store (gainDb[k], std::memory_order_relaxed);
+    }
+
+    void analyseAndResynthesise() noexcept
+    {
         const auto frameStart = (int) ((counter - frameSize) % ringSize);
         writeFrames (frameStart);
         pairFft.forward();
@@ -165,9 +174,6 @@ private:
         const auto& targets = settings.key ? keyTargets (frameStart) : ownSignalTargets();
         applyBallistics (targets);
         resynthesise (frameStart);
-
-        for (size_t k = 0; k < (size_t) numBins; ++k)
-            reductionDb[k].store (gainDb[k], std::memory_order_relaxed);
     }
 
     /** Windows the latest frame of each main channel, oldest sample first, into the paired transform's

@@ -2,8 +2,8 @@
 
 namespace lorvel
 {
-// RealFft's translation unit switches FFTW's planner lock on when the plug-in is loaded; both classes
-// live in the same library, so it covers these plans too.
+// RealFft's translation unit switches FFTW's planner lock on and hands it the wisdom for these plans
+// when the plug-in is loaded; both classes live in the same library.
 PairFft::PairFft (int order)
     : frameData (fftwf_alloc_complex ((size_t) 1 << order)),
       spectrumData (fftwf_alloc_complex ((size_t) 1 << order))

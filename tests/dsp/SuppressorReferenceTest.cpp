@@ -75,7 +75,9 @@ TEST (SuppressorAgainstStraightforwardVersion, GainsWithinOneHundredthOfADecibel
         auto fast = makeSuppressor (c.settings);
         auto straightforward = std::make_unique<reference::Suppressor> (rate);
         straightforward->setSettings (c.settings);
-        auto fastOut = main, referenceOut = main;
+        // The same suppressor held to the baseline instruction set must agree with the wide path bit for bit.
+        auto baseline = makeSuppressor (c.settings);
+        auto fastOut = main, referenceOut = main, baselineOut = main;
 
         const auto blockSize = 512;
         const auto switchAt = (size_t) length / 2;
@@ -85,21 +87,26 @@ TEST (SuppressorAgainstStraightforwardVersion, GainsWithinOneHundredthOfADecibel
             if (start >= switchAt && start < switchAt + blockSize)
             {
                 fast->setSettings (c.later);
+                baseline->setSettings (c.later);
                 straightforward->setSettings (c.later);
             }
             const auto n = (int) std::min ((size_t) blockSize, (size_t) length - start);
-            std::vector<float*> fastPointers, referencePointers;
+            std::vector<float*> fastPointers, referencePointers, baselinePointers;
             std::vector<const float*> sidechainPointers;
             for (size_t ch = 0; ch < main.size(); ++ch)
             {
                 fastPointers.push_back (fastOut[ch].data() + start);
                 referencePointers.push_back (referenceOut[ch].data() + start);
+                baselinePointers.push_back (baselineOut[ch].data() + start);
             }
             for (auto& channel : sidechain)
                 sidechainPointers.push_back (channel.data() + start);
             const auto* const* key = sidechain.empty() ? nullptr : sidechainPointers.data();
             fast->process (fastPointers.data(), c.numMain, n, key, c.numSidechain);
             straightforward->process (referencePointers.data(), c.numMain, n, key, c.numSidechain);
+            family::wide::allow (false);
+            baseline->process (baselinePointers.data(), c.numMain, n, key, c.numSidechain);
+            family::wide::allow (true);
 
             for (int k = 0; k < Suppressor::numBins; ++k)
                 largestGainDifference = std::max (largestGainDifference, std::abs (fast->reductionDbAt (k) - straightforward->gainDb[(size_t) k]));
@@ -108,6 +115,7 @@ TEST (SuppressorAgainstStraightforwardVersion, GainsWithinOneHundredthOfADecibel
                     largestSampleDifference = std::max (largestSampleDifference, std::abs (fastOut[ch][i] - referenceOut[ch][i]));
         }
 
+        EXPECT_TRUE (baselineOut == fastOut) << "the baseline and wide paths differ";
         EXPECT_LT (largestGainDifference, 0.01f);
         EXPECT_LT (largestSampleDifference, 1.0e-3f);
         EXPECT_LT (deepestCutDb (reductions (*fast), 0.0, rate / 2), -1.0f) << "the case should cut something";
