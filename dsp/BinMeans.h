@@ -42,7 +42,7 @@ struct BinWindow
 };
 
 /** Running sum of a spectrum in double precision, so that a mean over any run of bins costs two
-    look-ups whatever its width. */
+    look-ups whatever its width: the mean over bins a..b is (data()[b + 1] - data()[a]) / (b - a + 1). */
 template <int NumBins>
 class PrefixSum
 {
@@ -77,13 +77,8 @@ public:
         }
     }
 
-    double mean (const BinWindow& window) const noexcept
-    {
-        return (sums[(size_t) window.last + 1] - sums[(size_t) window.first]) * window.scale;
-    }
-
-    /** values[0] + ... + values[bin - 1]: a mean over bins a..b is (before (b + 1) - before (a)) / (b - a + 1). */
-    double before (int bin) const noexcept { return sums[(size_t) bin]; }
+    /** data()[k] = values[0] + ... + values[k - 1], for k = 0 .. NumBins. */
+    const double* data() const noexcept { return sums.data(); }
 
 private:
     std::array<double, (size_t) NumBins + 1> sums {}; // sums[k + 1] = values[0] + ... + values[k]

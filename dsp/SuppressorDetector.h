@@ -4,6 +4,7 @@
 #include "dsp/FastMath.h"
 #include "dsp/SuppressorSettings.h"
 #include "dsp/SuppressorTables.h"
+#include "dsp/WindowKernels.h"
 
 #include <algorithm>
 #include <array>
@@ -70,20 +71,12 @@ public:
 
         prefix.build (level.data());
 
-        const auto cutPerExcessDb = 2.0f * settings.depth;
+        const kernels::OwnSignalRefs bins { refs (tables.bump), refs (tables.surroundings.whole),
+                                            tables.surroundings.lowerEnd.data(), tables.surroundings.upperFirst.data(),
+                                            tables.surroundings.lowerScale.data(), tables.surroundings.upperScale.data(),
+                                            tables.thresholdDb.data(), tables.shape.data() };
         targets[0] = 0.0f;
-        for (size_t k = 1; k < (size_t) NumBins; ++k)
-        {
-            const auto bumpDb = prefix.mean (tables.bump[k]);
-            const auto& around = tables.surroundings[k];
-            const auto first = prefix.before (around.first);
-            const auto end = prefix.before (around.end);
-            const auto surroundingsDb = std::max ({ (end - first) * around.scale,
-                                                    (prefix.before (around.lowerEnd) - first) * around.lowerScale,
-                                                    (end - prefix.before (around.upperFirst)) * around.upperScale });
-            const auto excessDb = (float) (bumpDb - surroundingsDb) - tables.thresholdDb[k];
-            targets[k] = -std::min (cutPerExcessDb * std::max (excessDb, 0.0f), maxCutDb) * tables.shape[k];
-        }
+        kernels::ownSignalTargets (prefix.data(), bins, 2.0f * settings.depth, maxCutDb, 1, NumBins, targets.data());
 
         return smoothTargets();
     }
@@ -99,12 +92,10 @@ public:
         prefix.build (level.data());
 
         // The regional key level goes into `targets` first, then becomes the target in place.
+        kernels::windowMeans (prefix.data(), refs (tables.keyRegion), 1, NumBins, targets.data());
         auto loudestDb = -200.0f;
         for (size_t k = 1; k < (size_t) NumBins; ++k)
-        {
-            targets[k] = (float) prefix.mean (tables.keyRegion[k]);
             loudestDb = std::max (loudestDb, targets[k]);
-        }
 
         // Fades the mode out when the sidechain's loudest region is below -15 dB.
         const auto presence = std::clamp ((loudestDb + 15.0f) / 15.0f, 0.0f, 1.0f);
@@ -130,6 +121,11 @@ private:
     static constexpr float powerFloor = 1.0e-12f;
     static constexpr int triangleHalfWidth = 5;
     static constexpr float triangleWeightSum = 36.0f;
+
+    static kernels::WindowRefs refs (const WindowColumns<NumBins>& windows) noexcept
+    {
+        return { windows.first.data(), windows.end.data(), windows.scale.data() };
+    }
 
     static float keepPerFrame (double hopSeconds, double timeConstantMs) noexcept
     {
@@ -167,8 +163,7 @@ private:
     const BinArray<float, NumBins>& smoothTargets() noexcept
     {
         prefix.build (targets.data());
-        for (size_t k = 0; k < (size_t) NumBins; ++k)
-            smoothed[k] = (float) prefix.mean (tables.smoothing[k]);
+        kernels::windowMeans (prefix.data(), refs (tables.smoothing), 0, NumBins, smoothed.data());
         return smoothed;
     }
 

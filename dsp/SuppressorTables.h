@@ -4,27 +4,13 @@
 #include "dsp/Sensitivity.h"
 #include "dsp/SuppressorSettings.h"
 #include "dsp/SuppressorShaping.h"
+#include "dsp/WindowColumns.h"
 
 #include <array>
 #include <cmath>
 
 namespace lorvel
 {
-/** A bin's wide surroundings, bins first .. end - 1, and inside them the two sides of its core alone:
-    bins first .. lowerEnd - 1 and upperFirst .. end - 1. Where the sides do not fit inside the
-    surroundings, both stand for the whole run, so that taking the largest of the three means is a no-op.
-    The sides share their outer ends with the whole run, so the three means need four running sums. */
-struct SurroundingsWindow
-{
-    int first = 0;
-    int end = 1;
-    int lowerEnd = 1;
-    int upperFirst = 0;
-    double scale = 1.0;
-    double lowerScale = 1.0;
-    double upperScale = 1.0;
-};
-
 /** Everything the suppressor's detection needs per bin that depends only on the settings and the
     sample rate: built once per change instead of every frame. Bin 0 (DC) is never shaped. */
 template <int NumBins>
@@ -36,18 +22,18 @@ struct SuppressorTables
     static constexpr float triangularLevelMinWidthOct = 0.12f;
 
     bool triangularLevel = true;
-    BinArray<float, NumBins> shape {};      // band edge · gate
-    BinArray<float, NumBins> thresholdDb {}; // own-signal threshold after the sensitivity shift
+    alignas (32) BinArray<float, NumBins> shape {};       // band edge · gate
+    alignas (32) BinArray<float, NumBins> thresholdDb {}; // own-signal threshold after the sensitivity shift
 
     // Own-signal mode: the bump, its wide surroundings and either side of it alone.
-    BinArray<BinWindow, NumBins> bump {};
-    BinArray<SurroundingsWindow, NumBins> surroundings {};
+    WindowColumns<NumBins> bump;
+    SurroundingsColumns<NumBins> surroundings;
 
     // Key mode: the sidechain region compared with its loudest.
-    BinArray<BinWindow, NumBins> keyRegion {};
+    WindowColumns<NumBins> keyRegion;
 
     // Both modes: smoothing of the targets across frequency.
-    BinArray<BinWindow, NumBins> smoothing {};
+    WindowColumns<NumBins> smoothing;
 
     /** Where each bin sits on the sensitivity curve: depends on the sample rate only. */
     void prepare (const BinArray<double, NumBins>& log2BinHz) noexcept
@@ -103,8 +89,8 @@ private:
         for (int k = 0; k < NumBins; ++k)
         {
             const auto outerHalfWidth = std::max (outerRatio * k, outerMin);
-            bump[(size_t) k] = BinWindow::around (k, std::max (bumpRatio * k, minSpread), lastBin);
-            smoothing[(size_t) k] = BinWindow::around (k, smoothingRatio * k, lastBin);
+            bump.set (k, BinWindow::around (k, std::max (bumpRatio * k, minSpread), lastBin));
+            smoothing.set (k, BinWindow::around (k, smoothingRatio * k, lastBin));
 
             const auto whole = BinWindow::around (k, outerHalfWidth, lastBin);
             const auto innerLo = std::max (floorToInt (k - innerHalfWidth), 0);
@@ -112,8 +98,11 @@ private:
             const auto sidesFit = innerLo >= floorToInt (k - outerHalfWidth) && innerHi <= ceilToInt (k + outerHalfWidth);
             const auto lower = sidesFit ? BinWindow::between (whole.first, innerLo) : whole;
             const auto upper = sidesFit ? BinWindow::between (innerHi, whole.last) : whole;
-            surroundings[(size_t) k] = { whole.first, whole.last + 1, lower.last + 1, upper.first,
-                                         whole.scale, lower.scale, upper.scale };
+            surroundings.whole.set (k, whole);
+            surroundings.lowerEnd[(size_t) k] = lower.last + 1;
+            surroundings.upperFirst[(size_t) k] = upper.first;
+            surroundings.lowerScale[(size_t) k] = lower.scale;
+            surroundings.upperScale[(size_t) k] = upper.scale;
         }
     }
 
@@ -124,8 +113,8 @@ private:
 
         for (int k = 0; k < NumBins; ++k)
         {
-            keyRegion[(size_t) k] = BinWindow::around (k, std::max (regionRatio * k, 1.0), lastBin);
-            smoothing[(size_t) k] = BinWindow::around (k, std::max (smoothingRatio * k, 1.0), lastBin);
+            keyRegion.set (k, BinWindow::around (k, std::max (regionRatio * k, 1.0), lastBin));
+            smoothing.set (k, BinWindow::around (k, std::max (smoothingRatio * k, 1.0), lastBin));
         }
     }
 };

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "dsp/BinMeans.h"
+
+#include <array>
+
+namespace lorvel
+{
+/** One window of bins per bin, held column by column (starts, ends, scales), so that a loop over the
+    bins reads each column in order and can take four bins at a time. Bin k's window covers bins
+    first[k] .. end[k] - 1 and scale[k] is the reciprocal of its length. */
+template <int NumBins>
+struct WindowColumns
+{
+    alignas (32) std::array<int, (size_t) NumBins> first {};
+    alignas (32) std::array<int, (size_t) NumBins> end {};
+    alignas (32) std::array<double, (size_t) NumBins> scale {};
+
+    void set (int k, const BinWindow& window) noexcept
+    {
+        first[(size_t) k] = window.first;
+        end[(size_t) k] = window.last + 1;
+        scale[(size_t) k] = window.scale;
+    }
+};
+
+/** A bin's wide surroundings as a window, and inside it the two sides of its core alone: bins
+    first .. lowerEnd - 1 and upperFirst .. end - 1. Where the sides do not fit inside the surroundings,
+    both stand for the whole run, so that taking the largest of the three means is a no-op. The sides
+    share their outer ends with the whole run, so the three means need four running sums. */
+template <int NumBins>
+struct SurroundingsColumns
+{
+    WindowColumns<NumBins> whole;
+    alignas (32) std::array<int, (size_t) NumBins> lowerEnd {};
+    alignas (32) std::array<int, (size_t) NumBins> upperFirst {};
+    alignas (32) std::array<double, (size_t) NumBins> lowerScale {};
+    alignas (32) std::array<double, (size_t) NumBins> upperScale {};
+};
+} // namespace lorvel

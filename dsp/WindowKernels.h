@@ -1,0 +1,36 @@
+#pragma once
+
+namespace lorvel::kernels
+{
+/** Means over windows of bins from a running sum: prefix[b] is the sum of the values of bins 0 .. b - 1,
+    so bin k's window mean is (prefix[end[k]] - prefix[first[k]]) · scale[k]. */
+struct WindowRefs
+{
+    const int* first;
+    const int* end;
+    const double* scale;
+};
+
+/** out[k] = the mean of window k, rounded to float, for k in [from, to). */
+void windowMeans (const double* prefix, const WindowRefs& windows, int from, int to, float* out) noexcept;
+
+/** What own-signal detection reads per bin: the bump's window, its surroundings as a whole window with
+    the two sides of the core inside it, and the threshold and shape of the bin. */
+struct OwnSignalRefs
+{
+    WindowRefs bump;
+    WindowRefs whole;
+    const int* lowerEnd;
+    const int* upperFirst;
+    const double* lowerScale;
+    const double* upperScale;
+    const float* thresholdDb;
+    const float* shape;
+};
+
+/** The own-signal target of bins [from, to): how far the bump's mean level stands out of the loudest
+    of its surroundings' three means beyond the threshold, times `cutPerExcessDb`, at most `maxCutDb`,
+    as a cut (negative) scaled by the bin's shape. `prefix` runs over the level in dB. */
+void ownSignalTargets (const double* prefix, const OwnSignalRefs& bins, float cutPerExcessDb, float maxCutDb,
+                       int from, int to, float* targets) noexcept;
+} // namespace lorvel::kernels
