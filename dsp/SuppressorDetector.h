@@ -93,9 +93,7 @@ public:
 
         // The regional key level goes into `targets` first, then becomes the target in place.
         kernels::windowMeans (prefix.data(), refs (tables.keyRegion), 1, NumBins, targets.data());
-        auto loudestDb = -200.0f;
-        for (size_t k = 1; k < (size_t) NumBins; ++k)
-            loudestDb = std::max (loudestDb, targets[k]);
+        const auto loudestDb = largest (targets.data() + 1, NumBins - 1, -200.0f);
 
         // Fades the mode out when the sidechain's loudest region is below -15 dB.
         const auto presence = std::clamp ((loudestDb + 15.0f) / 15.0f, 0.0f, 1.0f);
@@ -121,6 +119,22 @@ private:
     static constexpr float powerFloor = 1.0e-12f;
     static constexpr int triangleHalfWidth = 5;
     static constexpr float triangleWeightSum = 36.0f;
+
+    /** The largest of `floor` and values[0 .. count - 1]. The largest value is the same in any order, so
+        eight running maxima side by side let the loop vectorise. */
+    static float largest (const float* values, int count, float floor) noexcept
+    {
+        constexpr int numRunning = 8;
+        float running[numRunning];
+        std::fill (running, running + numRunning, floor);
+        auto i = 0;
+        for (; i + numRunning <= count; i += numRunning)
+            for (int j = 0; j < numRunning; ++j)
+                running[j] = std::max (running[j], values[i + j]);
+        for (; i < count; ++i)
+            running[0] = std::max (running[0], values[i]);
+        return *std::max_element (running, running + numRunning);
+    }
 
     static kernels::WindowRefs refs (const WindowColumns<NumBins>& windows) noexcept
     {
