@@ -2,7 +2,7 @@
 
 #include "dsp/FastMath.h"
 #include "dsp/PairFft.h"
-#include "dsp/RealFft.h"
+#include "dsp/KeyPowerFft.h"
 #include "dsp/SuppressorDetector.h"
 #include "dsp/SuppressorSettings.h"
 #include "family/WideVectors.h"
@@ -232,11 +232,7 @@ private:
             samples[i] = keyRing[(size_t) (frameStart + i)] * window[(size_t) i];
         for (int i = firstPart; i < frameSize; ++i)
             samples[i] = keyRing[(size_t) (i - firstPart)] * window[(size_t) i];
-        keyFft.forward();
-
-        const auto* bins = keyFft.output();
-        for (size_t k = 0; k < (size_t) numBins; ++k)
-            framePower[k] = bins[2 * k] * bins[2 * k] + bins[2 * k + 1] * bins[2 * k + 1];
+        keyFft.forwardPower (framePower.data());
         return detector.keyTargets (framePower.data(), settings);
     }
 
@@ -312,7 +308,7 @@ private:
     double sampleRate = 48000.0;
     SuppressorSettings settings;
     PairFft pairFft { Order }; // both main channels at once
-    RealFft keyFft { Order };
+    KeyPowerFft keyFft { Order };
     std::array<float, (size_t) frameSize> window {};
     std::array<Ring, maxChannels> inRing {};
     std::array<Ring, maxChannels> outAcc {};

@@ -1,3 +1,4 @@
+#include "dsp/KeyPowerFft.h"
 #include "dsp/PairFft.h"
 #include "dsp/RealFft.h"
 #include "tests/dsp/SignalHelpers.h"
@@ -133,5 +134,26 @@ TEST (PairFft, SharedGainsGiveEachFrameItsOwnFilteredResult)
             for (size_t i = 0; i < (size_t) size; ++i)
                 for (size_t c = 0; c < 2; ++c)
                     ASSERT_NEAR (out[2 * i + c] / (float) size, expected[c][i], 1.0e-6f * peak) << "frame " << c << ", sample " << i;
+        }
+}
+
+TEST (KeyPowerFft, PowerSpectrumMatchesTheRealTransform)
+{
+    lorvel::RealFft real (order);
+    lorvel::KeyPowerFft key (order);
+    for (const auto& frames : frameCases())
+        for (const auto* frame : { &frames.a, &frames.b })
+        {
+            SCOPED_TRACE (frames.name);
+            const auto spectrum = realSpectrum (real, *frame);
+            std::copy (frame->begin(), frame->end(), key.input());
+            std::vector<float> power (numBins);
+            key.forwardPower (power.data());
+
+            auto loudest = 0.0f;
+            for (size_t k = 0; k < (size_t) numBins; ++k)
+                loudest = std::max (loudest, binPower (spectrum.data(), k));
+            for (size_t k = 0; k < (size_t) numBins; ++k)
+                ASSERT_NEAR (power[k], binPower (spectrum.data(), k), 1.0e-5f * loudest + 1.0e-5f * power[k]) << "bin " << k;
         }
 }
