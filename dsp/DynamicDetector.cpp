@@ -52,13 +52,25 @@ float DynamicDetector::finishPiece (double sampleRate, const Band& band, int pie
     pieceSumOfSquares = 0.0;
     pieceValues = 0;
 
-    const auto timeMs = power > env ? band.dynAttack : band.dynRelease;
-    const auto tau = std::max ((double) timeMs, minTimeMs) * 0.001;
-    const auto k = std::exp (-pieceLength / (sampleRate * tau));
+    const auto k = power > env ? attackKeep.get (band.dynAttack, sampleRate, pieceLength)
+                               : releaseKeep.get (band.dynRelease, sampleRate, pieceLength);
     env += (1.0 - k) * (power - env);
 
     offset = offsetForLevel (10.0 * std::log10 (env + envelopeFloor), band.dynThresh, band.dynRange);
     return offset;
+}
+
+double DynamicDetector::PieceKeep::get (double timeMsNow, double sampleRateNow, int pieceLengthNow) noexcept
+{
+    if (timeMsNow != timeMs || sampleRateNow != sampleRate || pieceLengthNow != pieceLength)
+    {
+        timeMs = timeMsNow;
+        sampleRate = sampleRateNow;
+        pieceLength = pieceLengthNow;
+        const auto tau = std::max (timeMs, minTimeMs) * 0.001;
+        keep = std::exp (-pieceLength / (sampleRate * tau));
+    }
+    return keep;
 }
 
 float DynamicDetector::offsetForLevel (double levelDb, float thresholdDb, float rangeDb) noexcept

@@ -37,9 +37,22 @@ public:
 private:
     static constexpr double envelopeFloor = 1e-12;
 
+    /** How much of the envelope a piece keeps for one time constant, worked out again only when the
+        time, the rate or the piece length changes: the exp is otherwise paid every piece. */
+    struct PieceKeep
+    {
+        double timeMs = -1.0;
+        double sampleRate = 0.0;
+        int pieceLength = 0;
+        double keep = 0.0;
+
+        double get (double timeMsNow, double sampleRateNow, int pieceLengthNow) noexcept;
+    };
+
     Coeffs coeffs;
     BiquadState state;
     alignas (16) double stretchSquares[2] {};
+    PieceKeep attackKeep, releaseKeep;
     double env = envelopeFloor;
     float offset = 0.0f;
 

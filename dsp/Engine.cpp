@@ -81,9 +81,13 @@ bool Engine::isDynamic (const Band& band) noexcept
     return band.on && band.dynOn && band.type != notch;
 }
 
-Coeffs Engine::dynamicBandTarget (int band) const noexcept
+Coeffs Engine::dynamicBandTarget (int band) noexcept
 {
-    return bandShapes[(size_t) band].withGain (bands[(size_t) band].gain + detectors[(size_t) band].offsetDb());
+    const auto gainDb = bands[(size_t) band].gain + detectors[(size_t) band].offsetDb();
+    auto& designed = designedGains[(size_t) band];
+    if (! (gainDb == designed.gainDb))
+        designed = { gainDb, bandShapes[(size_t) band].withGain (gainDb) };
+    return designed.coeffs;
 }
 
 void Engine::setSettings (const Settings& settings) noexcept
@@ -110,6 +114,7 @@ void Engine::setSettings (const Settings& settings) noexcept
             section.glide = glideFast;
             detector.setBand (sampleRate, band);
             bandShapes[(size_t) i] = design::BandShape (sampleRate, band);
+            designedGains[(size_t) i] = {};
             // Until its next measurement the band keeps the offset it has reached.
             section.target = dynamicBandTarget (i);
         }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 #include <optional>
 
 namespace lorvel
@@ -67,7 +68,7 @@ private:
     void filterPiece (float* const* channels, int numChannels, int start, int numSamples) noexcept;
     void runSections (int numChannels) noexcept;
     void finishPiece() noexcept;
-    Coeffs dynamicBandTarget (int band) const noexcept;
+    Coeffs dynamicBandTarget (int band) noexcept;
     static bool isDynamic (const Band& band) noexcept;
     static bool needsFiltering (const Section& section) noexcept;
 
@@ -79,6 +80,15 @@ private:
     std::array<Band, numBands> bands {};
     std::array<DynamicDetector, numBands> detectors {};
     std::array<design::BandShape, numBands> bandShapes {}; // of the dynamic bands
+
+    /** A dynamic band's latest design: past its knee, or below it, a band keeps its gain piece after
+        piece, and designing costs a pow. A NaN gain means nothing is designed yet for the shape. */
+    struct DesignedGain
+    {
+        float gainDb = std::numeric_limits<float>::quiet_NaN();
+        Coeffs coeffs;
+    };
+    std::array<DesignedGain, numBands> designedGains {};
     StereoPiece piece;
     int piecePosition = 0;
     bool anySectionActive = false;

@@ -255,6 +255,33 @@ TEST (Engine, DynamicBandFollowsTheSoftKneeAcrossItsWholeWidthMeasuredOnATone)
     }
 }
 
+TEST (Engine, DynamicBandAtFullRangeFollowsAChangedShape)
+{
+    // Past its knee the band's gain stays the same piece after piece; a new shape at that same gain
+    // must still be designed.
+    lorvel::Settings settings;
+    settings.bands[3] = dynamicBell (1500.0f, -30.0f, -6.0f);
+    Rig rig (settings);
+    const auto loud = [&rig]
+    {
+        auto left = sine (1500.0, 0.5, sampleRate, 24000);
+        auto right = left;
+        rig.run (left, &right, 512);
+    };
+    loud();
+    ASSERT_EQ (rig.engine.dynGainDb[3].load(), -6.0f);
+
+    for (const auto q : { 4.0f, 0.5f })
+    {
+        settings.bands[3].q = q;
+        rig.engine.setSettings (settings);
+        loud();
+        auto atFullRange = settings.bands[3];
+        atFullRange.gain = -6.0f;
+        EXPECT_LT (distance (rig.engine.currentCoeffs (firstBandSection + 3), lorvel::design::forBand (sampleRate, atFullRange)), 1.0e-9) << "q " << q;
+    }
+}
+
 TEST (Engine, DynamicNotchNeverMoves)
 {
     lorvel::Settings staticNotch;
