@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/WindowKernels.h"
+
 #include <algorithm>
 #include <array>
 
@@ -47,35 +49,7 @@ template <int NumBins>
 class PrefixSum
 {
 public:
-    void build (const float* values) noexcept
-    {
-        // Four runs summed side by side and then joined: four short dependency chains instead of one
-        // long one. The last run also takes the bins left over.
-        constexpr int numRuns = 4;
-        constexpr int runLength = NumBins / numRuns;
-        std::array<double, numRuns> totals {};
-        for (int i = 0; i < runLength; ++i)
-            for (int run = 0; run < numRuns; ++run)
-            {
-                const auto k = run * runLength + i;
-                totals[(size_t) run] += values[k];
-                sums[(size_t) k + 1] = totals[(size_t) run];
-            }
-        for (int k = numRuns * runLength; k < NumBins; ++k)
-        {
-            totals[numRuns - 1] += values[k];
-            sums[(size_t) k + 1] = totals[numRuns - 1];
-        }
-
-        auto offset = 0.0;
-        for (int run = 1; run < numRuns; ++run)
-        {
-            offset += totals[(size_t) run - 1];
-            const auto end = run == numRuns - 1 ? NumBins : (run + 1) * runLength;
-            for (int k = run * runLength; k < end; ++k)
-                sums[(size_t) k + 1] += offset;
-        }
-    }
+    void build (const float* values) noexcept { kernels::runningSums (values, NumBins, sums.data()); }
 
     /** data()[k] = values[0] + ... + values[k - 1], for k = 0 .. NumBins. */
     const double* data() const noexcept { return sums.data(); }

@@ -2,6 +2,11 @@
 
 namespace lorvel::kernels
 {
+/** sums[k] = values[0] + ... + values[k - 1] for k = 0 .. count, in double precision. The values are
+    summed in eight runs side by side, each run in order, and the runs then joined: eight short
+    dependency chains instead of one long one. */
+void runningSums (const float* values, int count, double* sums) noexcept;
+
 /** Means over windows of bins from a running sum: prefix[b] is the sum of the values of bins 0 .. b - 1,
     so bin k's window mean is (prefix[end[k]] - prefix[first[k]]) · scale[k]. */
 struct WindowRefs
