@@ -14,8 +14,8 @@ KeyPowerFft::KeyPowerFft (int order)
       spectrum (fftwf_alloc_complex ((size_t) half)),
       twiddleCos ((size_t) half),
       twiddleSin ((size_t) half),
-      zRe ((size_t) half + 1),
-      zIm ((size_t) half + 1)
+      zRe ((size_t) half),
+      zIm ((size_t) half)
 {
     plan = fftwf_plan_dft_1d (half, packed, spectrum, FFTW_FORWARD, FFTW_ESTIMATE);
     const auto step = 3.141592653589793 / half;
@@ -33,7 +33,7 @@ KeyPowerFft::~KeyPowerFft()
     fftwf_free (spectrum);
 }
 
-void KeyPowerFft::forwardPower (float* power) const noexcept
+void KeyPowerFft::forwardPower (float* power) noexcept
 {
     fftwf_execute (plan);
 
@@ -59,8 +59,6 @@ void KeyPowerFft::forwardPower (float* power) const noexcept
             re[k] = z[2 * k];
             im[k] = z[2 * k + 1];
         }
-        re[half] = re[0];
-        im[half] = im[0];
 
         for (int k = 1; k < half; ++k)
         {

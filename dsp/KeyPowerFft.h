@@ -23,7 +23,7 @@ public:
     float* input() noexcept { return reinterpret_cast<float*> (packed); }
 
     /** |X[k]|^2 for k = 0 .. 2^(order - 1), unscaled, as FFTW's real transform would give them. */
-    void forwardPower (float* power) const noexcept;
+    void forwardPower (float* power) noexcept;
 
 private:
     int half; // complex points
@@ -31,7 +31,7 @@ private:
     fftwf_complex* spectrum;
     fftwf_plan plan;
     std::vector<float> twiddleCos, twiddleSin; // cos and sin of 2 pi k / 2^order, k = 0 .. half - 1
-    mutable std::vector<float> zRe, zIm;       // the half-length spectrum split into columns, bins 0 .. half
+    std::vector<float> zRe, zIm;               // the half-length spectrum split into columns
 
     KeyPowerFft (const KeyPowerFft&) = delete;
     KeyPowerFft& operator= (const KeyPowerFft&) = delete;
