@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dsp/FastMath.h"
-#include "dsp/PairFft.h"
 #include "dsp/KeyPowerFft.h"
+#include "dsp/PairFft.h"
 #include "dsp/SuppressorDetector.h"
 #include "dsp/SuppressorSettings.h"
 #include "family/WideVectors.h"
