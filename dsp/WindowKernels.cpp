@@ -114,13 +114,13 @@ void ownSignalTargets (const double* prefix, const OwnSignalRefs& bins, float cu
         for (auto k = (size_t) from; k < (size_t) to; ++k)
         {
             const auto bumpDb = (prefix[bins.bump.end[k]] - prefix[bins.bump.first[k]]) * bins.bump.scale[k];
-        const auto first = prefix[bins.whole.first[k]];
-        const auto end = prefix[bins.whole.end[k]];
-        const auto surroundingsDb = std::max ({ (end - first) * bins.whole.scale[k],
-                                                (prefix[bins.lowerEnd[k]] - first) * bins.lowerScale[k],
-                                                (end - prefix[bins.upperFirst[k]]) * bins.upperScale[k] });
-        const auto excessDb = (float) (bumpDb - surroundingsDb) - bins.thresholdDb[k];
-        targets[k] = -std::min (cutPerExcessDb * std::max (excessDb, 0.0f), maxCutDb) * bins.shape[k];
+            const auto first = prefix[bins.whole.first[k]];
+            const auto end = prefix[bins.whole.end[k]];
+            const auto surroundingsDb = std::max ({ (end - first) * bins.whole.scale[k],
+                                                    (prefix[bins.lowerEnd[k]] - first) * bins.lowerScale[k],
+                                                    (end - prefix[bins.upperFirst[k]]) * bins.upperScale[k] });
+            const auto excessDb = (float) (bumpDb - surroundingsDb) - bins.thresholdDb[k];
+            targets[k] = -std::min (cutPerExcessDb * std::max (excessDb, 0.0f), maxCutDb) * bins.shape[k];
         }
     });
 }
