@@ -56,8 +56,25 @@ float DynamicDetector::finishPiece (double sampleRate, const Band& band, int pie
                                : releaseKeep.get (band.dynRelease, sampleRate, pieceLength);
     env += (1.0 - k) * (power - env);
 
-    offset = offsetForLevel (10.0 * std::log10 (env + envelopeFloor), band.dynThresh, band.dynRange);
+    offset = offsetForLevel (kneeLevelDb (env + envelopeFloor, band.dynThresh), band.dynThresh, band.dynRange);
     return offset;
+}
+
+double DynamicDetector::kneeLevelDb (double power, float thresholdDb) noexcept
+{
+    if (! (thresholdDb == knee.thresholdDb))
+    {
+        // A relative margin of 1e-9 in power is 4e-9 dB, many orders beyond log10's rounding.
+        constexpr double margin = 1.0e-9;
+        knee = { thresholdDb, std::pow (10.0, (thresholdDb - kneeWidthDb / 2.0) / 10.0) * (1.0 - margin),
+                 std::pow (10.0, (thresholdDb + kneeWidthDb / 2.0) / 10.0) * (1.0 + margin) };
+    }
+
+    if (power >= knee.aboveTop)
+        return thresholdDb + kneeWidthDb; // full range, as every level above the knee
+    if (power <= knee.belowBottom)
+        return thresholdDb - kneeWidthDb; // no offset, as every level below it
+    return 10.0 * std::log10 (power);
 }
 
 double DynamicDetector::PieceKeep::get (double timeMsNow, double sampleRateNow, int pieceLengthNow) noexcept

@@ -5,6 +5,8 @@
 #include "dsp/Settings.h"
 #include "dsp/StereoPiece.h"
 
+#include <limits>
+
 namespace lorvel
 {
 /** The level detector and gain computer of one dynamic band. It measures the mean-square level of
@@ -34,6 +36,10 @@ public:
     /** The soft-knee gain computer: 0 dB up to 4 dB below the threshold, `range` from 4 dB above it. */
     static float offsetForLevel (double levelDb, float thresholdDb, float rangeDb) noexcept;
 
+    /** The level the gain computer needs for a mean-square `power`: 10·log10 (power), except clearly
+        outside the knee, where every level gives the same offset and a stand-in saves the logarithm. */
+    double kneeLevelDb (double power, float thresholdDb) noexcept;
+
 private:
     static constexpr double envelopeFloor = 1e-12;
 
@@ -53,6 +59,15 @@ private:
     BiquadState state;
     alignas (16) double stretchSquares[2] {};
     PieceKeep attackKeep, releaseKeep;
+
+    /** The knee's edges as powers, widened by far more than the logarithm's rounding, for the
+        threshold they were worked out for. */
+    struct KneeEdges
+    {
+        float thresholdDb = std::numeric_limits<float>::quiet_NaN();
+        double belowBottom = 0.0;
+        double aboveTop = 0.0;
+    } knee;
     double env = envelopeFloor;
     float offset = 0.0f;
 

@@ -282,6 +282,27 @@ TEST (Engine, DynamicBandAtFullRangeFollowsAChangedShape)
     }
 }
 
+TEST (DynamicDetector, KneeLevelGivesTheOffsetTheExactLevelGives)
+{
+    // Clearly outside the knee the detector skips the logarithm; at and near the knee's edges, and
+    // across it, the offset must be the one the exact level gives, bit for bit.
+    lorvel::DynamicDetector detector;
+    for (const auto threshold : { -30.0f, -18.0f, 0.0f, 6.5f })
+        for (const auto range : { -6.0f, 9.0f })
+            for (const auto edgeDb : { -4.0, 4.0 })
+            {
+                const auto edge = std::pow (10.0, (threshold + edgeDb) / 10.0);
+                for (const auto step : { -1.0e-3, -1.0e-6, -2.0e-9, -1.0e-9, -5.0e-10, -1.0e-12, 0.0,
+                                         1.0e-12, 5.0e-10, 1.0e-9, 2.0e-9, 1.0e-6, 1.0e-3, 1.0, -0.9 })
+                {
+                    const auto power = edge * (1.0 + step);
+                    EXPECT_EQ (lorvel::DynamicDetector::offsetForLevel (detector.kneeLevelDb (power, threshold), threshold, range),
+                               lorvel::DynamicDetector::offsetForLevel (10.0 * std::log10 (power), threshold, range))
+                        << "threshold " << threshold << ", range " << range << ", " << edgeDb << " dB edge, step " << step;
+                }
+            }
+}
+
 TEST (Engine, DynamicNotchNeverMoves)
 {
     lorvel::Settings staticNotch;
