@@ -136,13 +136,9 @@ void Weigher::weigh (const float* const* lanes, int numLanes, int numSamples, in
 
 void Weigher::laneSums (const float* const* lanes, int numLanes, int numSamples, double sampleRate, double* sums) noexcept
 {
-    if (sampleRate != designedRate)
-        design (sampleRate);
-
-    if (numLanes < 1 || numLanes > maxLanes)
-        return;
-
-    wide::run ([&] { weigh (lanes, numLanes, numSamples, numSamples, numSamples, sums); });
+    // The whole block as one run; an empty block still gives its (zero) sums.
+    const auto wholeBlock = std::max (numSamples, 1);
+    laneRunSums (lanes, numLanes, numSamples, wholeBlock, wholeBlock, sampleRate, sums);
 }
 
 void Weigher::laneRunSums (const float* const* lanes, int numLanes, int numSamples, int firstRunLength, int runLength,
