@@ -71,7 +71,7 @@ void runningSums (const float* values, int count, double* sums) noexcept
     double totals[numRuns] {};
     auto done = 0;
 #if OV_RUNNING_SUMS_AVX2
-    if (family::wide::available())
+    if (family::wide::widest() >= family::wide::Width::avx2)
         done = sumRunsFourByFour (values, runLength, totals, sums);
 #endif
     sumRunsOneByOne (values, runLength, done, totals, sums);

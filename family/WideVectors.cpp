@@ -1,32 +1,39 @@
 #include "family/WideVectors.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace family::wide
 {
 namespace
 {
-bool processorHasAvx2() noexcept
+Width processorWidth() noexcept
 {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
-#else
-    return false;
+    // 512-bit vectors only where they come without a heavy clock penalty: the processors that have
+    // them together with VBMI2 (from Ice Lake and Zen 4 on). Older ones would slow the whole core,
+    // and so the host's other work, for a gain in this plug-in's loops.
+    if (__builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl") && __builtin_cpu_supports ("avx512bw")
+        && __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("avx512vbmi2"))
+        return Width::avx512;
+    if (__builtin_cpu_supports ("avx2"))
+        return Width::avx2;
 #endif
+    return Width::baseline;
 }
 
-const bool processorHasIt = processorHasAvx2();
-std::atomic<bool> allowed { true };
+const Width processorHas = processorWidth();
+std::atomic<Width> cap { Width::avx512 };
 } // namespace
 
-bool available() noexcept
+Width widest() noexcept
 {
-    return processorHasIt && allowed.load (std::memory_order_relaxed);
+    return std::min (processorHas, cap.load (std::memory_order_relaxed));
 }
 
-void allow (bool shouldAllow) noexcept
+void limit (Width width) noexcept
 {
-    allowed.store (shouldAllow, std::memory_order_relaxed);
+    cap.store (width, std::memory_order_relaxed);
 }
 } // namespace family::wide

@@ -1,5 +1,6 @@
 #include "tests/dsp/ReferenceSuppressor.h"
 #include "tests/dsp/SuppressorTestSupport.h"
+#include "family/WideVectors.h"
 
 #include <gtest/gtest.h>
 
@@ -75,9 +76,18 @@ TEST (SuppressorAgainstStraightforwardVersion, GainsWithinOneHundredthOfADecibel
         auto fast = makeSuppressor (c.settings);
         auto straightforward = std::make_unique<reference::Suppressor> (rate);
         straightforward->setSettings (c.settings);
-        // The same suppressor held to the baseline instruction set must agree with the wide path bit for bit.
-        auto baseline = makeSuppressor (c.settings);
-        auto fastOut = main, referenceOut = main, baselineOut = main;
+        // The same suppressor held to each narrower instruction set must agree with the widest bit for bit.
+        struct Narrower
+        {
+            family::wide::Width width;
+            std::unique_ptr<Suppressor> suppressor;
+            Channels out;
+        };
+        std::vector<Narrower> narrower;
+        for (const auto width : { family::wide::Width::baseline, family::wide::Width::avx2 })
+            if (width < family::wide::widest())
+                narrower.push_back ({ width, makeSuppressor (c.settings), main });
+        auto fastOut = main, referenceOut = main;
 
         const auto blockSize = 512;
         const auto switchAt = (size_t) length / 2;
@@ -87,26 +97,32 @@ TEST (SuppressorAgainstStraightforwardVersion, GainsWithinOneHundredthOfADecibel
             if (start >= switchAt && start < switchAt + blockSize)
             {
                 fast->setSettings (c.later);
-                baseline->setSettings (c.later);
+                for (auto& n : narrower)
+                    n.suppressor->setSettings (c.later);
                 straightforward->setSettings (c.later);
             }
             const auto n = (int) std::min ((size_t) blockSize, (size_t) length - start);
-            std::vector<float*> fastPointers, referencePointers, baselinePointers;
+            std::vector<float*> fastPointers, referencePointers;
             std::vector<const float*> sidechainPointers;
             for (size_t ch = 0; ch < main.size(); ++ch)
             {
                 fastPointers.push_back (fastOut[ch].data() + start);
                 referencePointers.push_back (referenceOut[ch].data() + start);
-                baselinePointers.push_back (baselineOut[ch].data() + start);
             }
             for (auto& channel : sidechain)
                 sidechainPointers.push_back (channel.data() + start);
             const auto* const* key = sidechain.empty() ? nullptr : sidechainPointers.data();
             fast->process (fastPointers.data(), c.numMain, n, key, c.numSidechain);
             straightforward->process (referencePointers.data(), c.numMain, n, key, c.numSidechain);
-            family::wide::allow (false);
-            baseline->process (baselinePointers.data(), c.numMain, n, key, c.numSidechain);
-            family::wide::allow (true);
+            for (auto& narrow : narrower)
+            {
+                std::vector<float*> pointers;
+                for (auto& channel : narrow.out)
+                    pointers.push_back (channel.data() + start);
+                family::wide::limit (narrow.width);
+                narrow.suppressor->process (pointers.data(), c.numMain, n, key, c.numSidechain);
+                family::wide::limit (family::wide::Width::avx512);
+            }
 
             for (int k = 0; k < Suppressor::numBins; ++k)
                 largestGainDifference = std::max (largestGainDifference, std::abs (fast->reductionDbAt (k) - straightforward->gainDb[(size_t) k]));
@@ -115,7 +131,8 @@ TEST (SuppressorAgainstStraightforwardVersion, GainsWithinOneHundredthOfADecibel
                     largestSampleDifference = std::max (largestSampleDifference, std::abs (fastOut[ch][i] - referenceOut[ch][i]));
         }
 
-        EXPECT_TRUE (baselineOut == fastOut) << "the baseline and wide paths differ";
+        for (const auto& narrow : narrower)
+            EXPECT_TRUE (narrow.out == fastOut) << "the widest path and width " << (int) narrow.width << " differ";
         EXPECT_LT (largestGainDifference, 0.01f);
         EXPECT_LT (largestSampleDifference, 1.0e-3f);
         EXPECT_LT (deepestCutDb (reductions (*fast), 0.0, rate / 2), -1.0f) << "the case should cut something";

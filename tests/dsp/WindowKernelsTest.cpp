@@ -20,11 +20,10 @@ TEST (WindowKernels, RunningSumsAddUpInOrderOnBothVectorPaths)
             v = levelDb (random);
 
         std::vector<double> wide ((size_t) count + 1, -1.0), baseline ((size_t) count + 1, -1.0);
-        family::wide::allow (true);
         lorvel::kernels::runningSums (values.data(), count, wide.data());
-        family::wide::allow (false);
+        family::wide::limit (family::wide::Width::baseline);
         lorvel::kernels::runningSums (values.data(), count, baseline.data());
-        family::wide::allow (true);
+        family::wide::limit (family::wide::Width::avx512);
 
         EXPECT_EQ (wide, baseline) << count << " values";
         long double exact = 0.0L;

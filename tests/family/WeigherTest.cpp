@@ -222,17 +222,17 @@ TEST (Weigher, RunsSumAsSeparateCallsAndBothVectorPathsAgreeExactly)
             start += run;
         }
 
-        for (const auto wide : { true, false })
+        for (const auto width : { family::wide::Width::avx512, family::wide::Width::avx2, family::wide::Width::baseline })
         {
-            family::wide::allow (wide);
+            family::wide::limit (width);
             family::Weigher all;
             std::fill (batched.begin(), batched.end(), 0.0);
             all.laneRunSums (lanes, numLanes, length, firstRun, runLength, sampleRate, batched.data());
             for (size_t i = 0; i < separately.size(); ++i)
                 ASSERT_EQ (batched[i], separately[i]) << numLanes << " lanes, run " << i / family::Weigher::maxLanes
-                                                      << (wide ? ", wide vectors" : ", baseline vectors");
+                                                      << ", vector width " << (int) width;
         }
-        family::wide::allow (true);
+        family::wide::limit (family::wide::Width::avx512);
     }
 }
 } // namespace
