@@ -71,10 +71,12 @@ public:
 
         prefix.build (level.data());
 
-        const kernels::OwnSignalRefs bins { refs (tables.bump), refs (tables.surroundings.whole),
-                                            tables.surroundings.lowerEnd.data(), tables.surroundings.upperFirst.data(),
-                                            tables.surroundings.lowerScale.data(), tables.surroundings.upperScale.data(),
-                                            tables.thresholdDb.data(), tables.shape.data() };
+        const auto& sides = tables.surroundings;
+        const kernels::OwnSignalRefs bins { refs (tables.bump), refs (sides.whole),
+                                            sides.lowerEnd.data(), sides.upperFirst.data(),
+                                            sides.lowerScale.data(), sides.upperScale.data(),
+                                            tables.thresholdDb.data(), tables.shape.data(),
+                                            sides.fixedSidesFrom, sides.fixedSidesTo, sides.lowerEndOffset, sides.upperFirstOffset };
         targets[0] = 0.0f;
         kernels::ownSignalTargets (prefix.data(), bins, 2.0f * settings.depth, maxCutDb, 1, NumBins, targets.data());
 

@@ -104,6 +104,7 @@ private:
             surroundings.lowerScale[(size_t) k] = lower.scale;
             surroundings.upperScale[(size_t) k] = upper.scale;
         }
+        surroundings.findFixedSides();
     }
 
     void buildKeyWindows (double widthOct) noexcept

@@ -3,6 +3,8 @@
 #include "dsp/BinMeans.h"
 
 #include <array>
+#include <tuple>
+#include <utility>
 
 namespace lorvel
 {
@@ -36,5 +38,37 @@ struct SurroundingsColumns
     alignas (32) std::array<int, (size_t) NumBins> upperFirst {};
     alignas (32) std::array<double, (size_t) NumBins> lowerScale {};
     alignas (32) std::array<double, (size_t) NumBins> upperScale {};
+
+    // The longest run of bins [fixedSidesFrom, fixedSidesTo) over which lowerEnd[k] - k and
+    // upperFirst[k] - k stay the same: lowerEndOffset and upperFirstOffset.
+    int fixedSidesFrom = 0;
+    int fixedSidesTo = 0;
+    int lowerEndOffset = 0;
+    int upperFirstOffset = 0;
+
+    /** Finds the run of fixed sides; after the columns are filled. */
+    void findFixedSides() noexcept
+    {
+        fixedSidesFrom = fixedSidesTo = 0;
+        for (int start = 0; start < NumBins;)
+        {
+            auto end = start + 1;
+            while (end < NumBins && offsetsAt (end) == offsetsAt (start))
+                ++end;
+            if (end - start > fixedSidesTo - fixedSidesFrom)
+            {
+                fixedSidesFrom = start;
+                fixedSidesTo = end;
+                std::tie (lowerEndOffset, upperFirstOffset) = offsetsAt (start);
+            }
+            start = end;
+        }
+    }
+
+private:
+    std::pair<int, int> offsetsAt (int k) const noexcept
+    {
+        return { lowerEnd[(size_t) k] - k, upperFirst[(size_t) k] - k };
+    }
 };
 } // namespace lorvel

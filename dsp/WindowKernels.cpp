@@ -3,6 +3,7 @@
 #include "family/WideVectors.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #if defined(__x86_64__) || defined(__i386__)
  #include <immintrin.h>
@@ -106,22 +107,51 @@ void windowMeans (const double* prefix, const WindowRefs& windows, int from, int
     });
 }
 
+namespace
+{
+/** ownSignalTargets over [from, to), with the running sums at the sides' inner ends from
+    `lowerEndSum (k)` and `upperFirstSum (k)`. */
+template <typename LowerEndSum, typename UpperFirstSum>
+inline void ownSignalTargetsOver (const double* prefix, const OwnSignalRefs& bins, float cutPerExcessDb, float maxCutDb,
+                                  size_t from, size_t to, float* targets, LowerEndSum lowerEndSum, UpperFirstSum upperFirstSum) noexcept
+{
+    for (auto k = from; k < to; ++k)
+    {
+        const auto bumpDb = (prefix[bins.bump.end[k]] - prefix[bins.bump.first[k]]) * bins.bump.scale[k];
+        const auto first = prefix[bins.whole.first[k]];
+        const auto end = prefix[bins.whole.end[k]];
+        const auto surroundingsDb = std::max ({ (end - first) * bins.whole.scale[k],
+                                                (lowerEndSum (k) - first) * bins.lowerScale[k],
+                                                (end - upperFirstSum (k)) * bins.upperScale[k] });
+        const auto excessDb = (float) (bumpDb - surroundingsDb) - bins.thresholdDb[k];
+        targets[k] = -std::min (cutPerExcessDb * std::max (excessDb, 0.0f), maxCutDb) * bins.shape[k];
+    }
+}
+} // namespace
+
 void ownSignalTargets (const double* prefix, const OwnSignalRefs& bins, float cutPerExcessDb, float maxCutDb,
                        int from, int to, float* targets) noexcept
 {
     family::wide::run ([&]
     {
-        for (auto k = (size_t) from; k < (size_t) to; ++k)
-        {
-            const auto bumpDb = (prefix[bins.bump.end[k]] - prefix[bins.bump.first[k]]) * bins.bump.scale[k];
-            const auto first = prefix[bins.whole.first[k]];
-            const auto end = prefix[bins.whole.end[k]];
-            const auto surroundingsDb = std::max ({ (end - first) * bins.whole.scale[k],
-                                                    (prefix[bins.lowerEnd[k]] - first) * bins.lowerScale[k],
-                                                    (end - prefix[bins.upperFirst[k]]) * bins.upperScale[k] });
-            const auto excessDb = (float) (bumpDb - surroundingsDb) - bins.thresholdDb[k];
-            targets[k] = -std::min (cutPerExcessDb * std::max (excessDb, 0.0f), maxCutDb) * bins.shape[k];
-        }
+        const auto lowerEndLookedUp = [&] (size_t k) { return prefix[bins.lowerEnd[k]]; };
+        const auto upperFirstLookedUp = [&] (size_t k) { return prefix[bins.upperFirst[k]]; };
+
+        const auto fixedFrom = (size_t) std::clamp (bins.fixedSidesFrom, from, to);
+        const auto fixedTo = (size_t) std::clamp (bins.fixedSidesTo, (int) fixedFrom, to);
+        // Running sums in order from the first fixed bin's inner ends on (none when the run is empty).
+        const auto anyFixed = fixedFrom < fixedTo;
+        const auto* lowerEnds = anyFixed ? prefix + ((std::ptrdiff_t) fixedFrom + bins.lowerEndOffset) : prefix;
+        const auto* upperFirsts = anyFixed ? prefix + ((std::ptrdiff_t) fixedFrom + bins.upperFirstOffset) : prefix;
+        const auto lowerEndInOrder = [&] (size_t k) { return lowerEnds[k - fixedFrom]; };
+        const auto upperFirstInOrder = [&] (size_t k) { return upperFirsts[k - fixedFrom]; };
+
+        ownSignalTargetsOver (prefix, bins, cutPerExcessDb, maxCutDb, (size_t) from, fixedFrom, targets,
+                              lowerEndLookedUp, upperFirstLookedUp);
+        ownSignalTargetsOver (prefix, bins, cutPerExcessDb, maxCutDb, fixedFrom, fixedTo, targets,
+                              lowerEndInOrder, upperFirstInOrder);
+        ownSignalTargetsOver (prefix, bins, cutPerExcessDb, maxCutDb, fixedTo, (size_t) to, targets,
+                              lowerEndLookedUp, upperFirstLookedUp);
     });
 }
 } // namespace lorvel::kernels

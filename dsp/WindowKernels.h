@@ -20,7 +20,10 @@ struct WindowRefs
 void windowMeans (const double* prefix, const WindowRefs& windows, int from, int to, float* out) noexcept;
 
 /** What own-signal detection reads per bin: the bump's window, its surroundings as a whole window with
-    the two sides of the core inside it, and the threshold and shape of the bin. */
+    the two sides of the core inside it, and the threshold and shape of the bin. Over bins
+    [fixedSidesFrom, fixedSidesTo) the sides' inner ends lie a fixed number of bins from the bin,
+    k + lowerEndOffset and k + upperFirstOffset, as their columns also say; there the kernel reads
+    their running sums in order instead of looking them up. */
 struct OwnSignalRefs
 {
     WindowRefs bump;
@@ -31,6 +34,10 @@ struct OwnSignalRefs
     const double* upperScale;
     const float* thresholdDb;
     const float* shape;
+    int fixedSidesFrom = 0;
+    int fixedSidesTo = 0;
+    int lowerEndOffset = 0;
+    int upperFirstOffset = 0;
 };
 
 /** The own-signal target of bins [from, to): how far the bump's mean level stands out of the loudest

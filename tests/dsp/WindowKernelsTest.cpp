@@ -1,10 +1,13 @@
+#include "dsp/WindowColumns.h"
 #include "dsp/WindowKernels.h"
 #include "family/WideVectors.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 TEST (WindowKernels, RunningSumsAddUpInOrderOnBothVectorPaths)
@@ -33,5 +36,57 @@ TEST (WindowKernels, RunningSumsAddUpInOrderOnBothVectorPaths)
             if (k < count)
                 exact += values[(size_t) k];
         }
+    }
+}
+
+TEST (WindowKernels, OwnSignalTargetsReadFixedSidesInOrderWithTheLookedUpResult)
+{
+    constexpr int numBins = 64;
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> levelDb (-90.0f, 0.0f);
+    std::vector<float> level (numBins);
+    for (auto& v : level)
+        v = levelDb (random);
+    std::vector<double> prefix (numBins + 1);
+    lorvel::kernels::runningSums (level.data(), numBins, prefix.data());
+
+    // Windows that widen with k; the sides' inner ends sit at k - 2 and k + 3 over bins 6 .. 49 only.
+    lorvel::SurroundingsColumns<numBins> sides;
+    lorvel::WindowColumns<numBins> bump;
+    std::vector<float> thresholdDb (numBins, 1.0f), shape (numBins, 1.0f);
+    for (int k = 0; k < numBins; ++k)
+    {
+        const auto half = 2 + k / 5;
+        const auto first = std::max (k - half - 3, 0), last = std::min (k + half + 3, numBins - 1);
+        sides.whole.set (k, lorvel::BinWindow::between (first, last));
+        const auto fixed = k >= 6 && k < 50;
+        sides.lowerEnd[(size_t) k] = fixed ? k - 2 : std::max (first + 1, k - 1 - k % 3);
+        sides.upperFirst[(size_t) k] = fixed ? k + 3 : std::min (last, k + 1 + k % 2);
+        sides.lowerScale[(size_t) k] = 1.0 / (sides.lowerEnd[(size_t) k] - first);
+        sides.upperScale[(size_t) k] = 1.0 / (last + 1 - sides.upperFirst[(size_t) k]);
+        bump.set (k, lorvel::BinWindow::around (k, 1.5, numBins - 1));
+    }
+    sides.findFixedSides();
+    EXPECT_EQ (sides.fixedSidesFrom, 6);
+    EXPECT_EQ (sides.fixedSidesTo, 50);
+    EXPECT_EQ (sides.lowerEndOffset, -2);
+    EXPECT_EQ (sides.upperFirstOffset, 3);
+
+    const auto refs = [] (const lorvel::WindowColumns<numBins>& w) { return lorvel::kernels::WindowRefs { w.first.data(), w.end.data(), w.scale.data() }; };
+    lorvel::kernels::OwnSignalRefs bins { refs (bump), refs (sides.whole), sides.lowerEnd.data(), sides.upperFirst.data(),
+                                          sides.lowerScale.data(), sides.upperScale.data(), thresholdDb.data(), shape.data(),
+                                          sides.fixedSidesFrom, sides.fixedSidesTo, sides.lowerEndOffset, sides.upperFirstOffset };
+    auto lookedUpOnly = bins;
+    lookedUpOnly.fixedSidesFrom = lookedUpOnly.fixedSidesTo = 0;
+
+    // Ranges that start and end inside, before and after the fixed run.
+    for (const auto& [from, to] : { std::pair { 1, numBins }, std::pair { 10, 40 }, std::pair { 0, 8 }, std::pair { 45, 60 } })
+    {
+        std::vector<float> inOrder (numBins, 7.0f), lookedUp (numBins, 7.0f);
+        lorvel::kernels::ownSignalTargets (prefix.data(), bins, 2.0f, 24.0f, from, to, inOrder.data());
+        lorvel::kernels::ownSignalTargets (prefix.data(), lookedUpOnly, 2.0f, 24.0f, from, to, lookedUp.data());
+        EXPECT_EQ (inOrder, lookedUp) << from << " .. " << to;
+        EXPECT_TRUE (std::any_of (inOrder.begin() + from, inOrder.begin() + to, [] (float t) { return t < 0.0f; }))
+            << "some bin should be cut, " << from << " .. " << to;
     }
 }
