@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace lorvel
 {
@@ -67,8 +68,8 @@ public:
             ring.fill (0.0f);
         detector.reset();
         gainDb.fill (0.0f);
-        for (auto& value : reductionDb)
-            value.store (0.0f, std::memory_order_relaxed);
+        for (auto& pair : reductionDb)
+            pair.store (0, std::memory_order_relaxed);
         counter = 0;
     }
 
@@ -114,7 +115,10 @@ public:
     /** The gain of bin k (at k · sampleRate / frameSize Hz) after the latest frame, in dB. */
     float reductionDbAt (int bin) const noexcept
     {
-        return reductionDb[(size_t) bin].load (std::memory_order_relaxed);
+        const auto pair = reductionDb[(size_t) bin / 2].load (std::memory_order_relaxed);
+        float both[2];
+        std::memcpy (both, &pair, sizeof (both));
+        return both[bin % 2];
     }
 
 private:
@@ -161,8 +165,27 @@ private:
 
         family::wide::run ([this] { analyseAndResynthesise(); });
 
-        for (size_t k = 0; k < (size_t) numBins; ++k)
-            reductionDb[k].store (gainDb[k], std::memory_order_relaxed);
+        publishGains();
+    }
+
+    void publishGains() noexcept
+    {
+        const auto numWholePairs = (size_t) numBins / 2;
+        for (size_t i = 0; i < numWholePairs; ++i)
+            reductionDb[i].store (pairAt (gainDb.data() + 2 * i), std::memory_order_relaxed);
+        if (numBins % 2 != 0)
+        {
+            const float last[2] { gainDb[(size_t) numBins - 1], 0.0f };
+            reductionDb[numWholePairs].store (pairAt (last), std::memory_order_relaxed);
+        }
+    }
+
+    /** Two floats as one word, laid out as in memory. */
+    static std::uint64_t pairAt (const float* values) noexcept
+    {
+        std::uint64_t pair;
+        std::memcpy (&pair, values, sizeof (pair));
+        return pair;
     }
 
     void analyseAndResynthesise() noexcept
@@ -314,7 +337,9 @@ private:
     std::array<Ring, maxChannels> outAcc {};
     SuppressorDetector<numBins> detector;
     BinArray<float, numBins> gainDb {};
-    BinArray<std::atomic<float>, numBins> reductionDb {};
+    // gainDb after the latest frame, two bins to a word: half as many stores as one atomic per bin,
+    // and every value is still read whole.
+    std::array<std::atomic<std::uint64_t>, (size_t) (numBins + 1) / 2> reductionDb {};
     std::uint64_t counter = 0;
     int channels = 1;
 

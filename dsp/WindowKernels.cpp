@@ -85,14 +85,17 @@ void runningSums (const float* values, int count, double* sums) noexcept
     }
 
     sums[0] = 0.0;
-    auto offset = 0.0;
-    for (int run = 1; run < numRuns; ++run)
+    family::wide::run ([&]
     {
-        offset += totals[run - 1];
-        const auto end = run == numRuns - 1 ? count : (run + 1) * runLength;
-        for (auto k = run * runLength; k < end; ++k)
-            sums[k + 1] += offset;
-    }
+        auto offset = 0.0;
+        for (int run = 1; run < numRuns; ++run)
+        {
+            offset += totals[run - 1];
+            const auto end = run == numRuns - 1 ? count : (run + 1) * runLength;
+            for (auto k = run * runLength; k < end; ++k)
+                sums[k + 1] += offset;
+        }
+    });
 }
 
 // Plain loops over columns, which the compiler vectorises from scalar loads of the running sums
