@@ -97,7 +97,7 @@ public:
 
             for (size_t c = 0; c < (size_t) channels; ++c)
                 std::copy (main[c] + done, main[c] + done + length, inRing[c].data() + writePos);
-            writeKey (sidechain, numSidechainChannels, done, writePos, length);
+            family::wide::run ([&] { writeKey (sidechain, numSidechainChannels, done, writePos, length); });
 
             counter += (std::uint64_t) length;
             if (counter % hopSize == 0 && counter >= (std::uint64_t) frameSize)
@@ -105,8 +105,11 @@ public:
 
             // The sample pushed one frame ago; the rings are zero there during the first frame.
             const auto readPos = (writePos + frameSize) % ringSize;
-            for (size_t c = 0; c < (size_t) channels; ++c)
-                writeOutput (main[c] + done, inRing[c].data() + readPos, outAcc[c].data() + readPos, length);
+            family::wide::run ([&]
+            {
+                for (size_t c = 0; c < (size_t) channels; ++c)
+                    writeOutput (main[c] + done, inRing[c].data() + readPos, outAcc[c].data() + readPos, length);
+            });
 
             done += length;
         }
@@ -133,14 +136,14 @@ private:
             return;
         }
 
+        // Channel by channel, so that each pass runs over whole vectors; the sums are the same.
+        std::fill (key, key + length, 0.0f);
+        for (int c = 0; c < numSidechainChannels; ++c)
+            for (int i = 0; i < length; ++i)
+                key[i] += sidechain[c][offset + i];
         const auto scale = 1.0f / (float) numSidechainChannels;
         for (int i = 0; i < length; ++i)
-        {
-            auto sum = 0.0f;
-            for (int c = 0; c < numSidechainChannels; ++c)
-                sum += sidechain[c][offset + i];
-            key[i] = sum * scale;
-        }
+            key[i] *= scale;
     }
 
     void writeOutput (float* out, const float* dry, float* wet, int length) const noexcept
