@@ -176,7 +176,7 @@ private:
         const auto numWholePairs = (size_t) numBins / 2;
         for (size_t i = 0; i < numWholePairs; ++i)
             reductionDb[i].store (pairAt (gainDb.data() + 2 * i), std::memory_order_relaxed);
-        if (numBins % 2 != 0)
+        if constexpr (numBins % 2 != 0)
         {
             const float last[2] { gainDb[(size_t) numBins - 1], 0.0f };
             reductionDb[numWholePairs].store (pairAt (last), std::memory_order_relaxed);

@@ -19,9 +19,9 @@ Width widest() noexcept;
 void limit (Width) noexcept;
 
 #if defined(__x86_64__) || defined(__i386__)
-/** Run `body` compiled for one instruction set: every call inside it is inlined, so the whole of its
-    work uses that set's vectors. Without fused multiply-adds (switched off for the whole build), the
-    arithmetic stays the baseline path's. */
+/** These two run `body` compiled for one instruction set each: every call inside it is inlined, so
+    the whole of its work uses that set's vectors. Without fused multiply-adds (switched off for the
+    whole build), the arithmetic stays the baseline path's. */
 template <typename Body>
 [[gnu::target ("avx2"), gnu::flatten]] inline void runAvx2 (Body&& body) noexcept
 {
