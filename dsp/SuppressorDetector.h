@@ -71,12 +71,7 @@ public:
 
         prefix.build (level.data());
 
-        const auto& sides = tables.surroundings;
-        const kernels::OwnSignalRefs bins { refs (tables.bump), refs (sides.whole),
-                                            sides.lowerEnd.data(), sides.upperFirst.data(),
-                                            sides.lowerScale.data(), sides.upperScale.data(),
-                                            tables.thresholdDb.data(), tables.shape.data(),
-                                            sides.fixedSidesFrom, sides.fixedSidesTo, sides.lowerEndOffset, sides.upperFirstOffset };
+        const auto bins = tables.surroundings.ownSignalRefs (tables.bump, tables.thresholdDb.data(), tables.shape.data());
         targets[0] = 0.0f;
         kernels::ownSignalTargets (prefix.data(), bins, 2.0f * settings.depth, maxCutDb, 1, NumBins, targets.data());
 
@@ -94,7 +89,7 @@ public:
         prefix.build (level.data());
 
         // The regional key level goes into `targets` first, then becomes the target in place.
-        kernels::windowMeans (prefix.data(), refs (tables.keyRegion), 1, NumBins, targets.data());
+        kernels::windowMeans (prefix.data(), tables.keyRegion.refs(), 1, NumBins, targets.data());
         const auto loudestDb = largest (targets.data() + 1, NumBins - 1, -200.0f);
 
         // Fades the mode out when the sidechain's loudest region is below -15 dB.
@@ -138,11 +133,6 @@ private:
         return *std::max_element (running, running + numRunning);
     }
 
-    static kernels::WindowRefs refs (const WindowColumns<NumBins>& windows) noexcept
-    {
-        return { windows.first.data(), windows.end.data(), windows.scale.data() };
-    }
-
     static float keepPerFrame (double hopSeconds, double timeConstantMs) noexcept
     {
         return (float) std::exp (-hopSeconds / (timeConstantMs * 0.001));
@@ -179,7 +169,7 @@ private:
     const BinArray<float, NumBins>& smoothTargets() noexcept
     {
         prefix.build (targets.data());
-        kernels::windowMeans (prefix.data(), refs (tables.smoothing), 0, NumBins, smoothed.data());
+        kernels::windowMeans (prefix.data(), tables.smoothing.refs(), 0, NumBins, smoothed.data());
         return smoothed;
     }
 

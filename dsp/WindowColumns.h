@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/BinMeans.h"
+#include "dsp/WindowKernels.h"
 
 #include <array>
 #include <tuple>
@@ -24,6 +25,9 @@ struct WindowColumns
         end[(size_t) k] = window.last + 1;
         scale[(size_t) k] = window.scale;
     }
+
+    /** The columns as the window kernels read them. */
+    kernels::WindowRefs refs() const noexcept { return { first.data(), end.data(), scale.data() }; }
 };
 
 /** A bin's wide surroundings as a window, and inside it the two sides of its core alone: bins
@@ -45,6 +49,14 @@ struct SurroundingsColumns
     int fixedSidesTo = 0;
     int lowerEndOffset = 0;
     int upperFirstOffset = 0;
+
+    /** What the own-signal kernel reads: these surroundings with the bump's windows and each bin's
+        threshold and shape. */
+    kernels::OwnSignalRefs ownSignalRefs (const WindowColumns<NumBins>& bump, const float* thresholdDb, const float* shape) const noexcept
+    {
+        return { bump.refs(), whole.refs(), lowerEnd.data(), upperFirst.data(), lowerScale.data(), upperScale.data(),
+                 thresholdDb, shape, fixedSidesFrom, fixedSidesTo, lowerEndOffset, upperFirstOffset };
+    }
 
     /** Finds the run of fixed sides; after the columns are filled. */
     void findFixedSides() noexcept

@@ -72,10 +72,7 @@ TEST (WindowKernels, OwnSignalTargetsReadFixedSidesInOrderWithTheLookedUpResult)
     EXPECT_EQ (sides.lowerEndOffset, -2);
     EXPECT_EQ (sides.upperFirstOffset, 3);
 
-    const auto refs = [] (const lorvel::WindowColumns<numBins>& w) { return lorvel::kernels::WindowRefs { w.first.data(), w.end.data(), w.scale.data() }; };
-    lorvel::kernels::OwnSignalRefs bins { refs (bump), refs (sides.whole), sides.lowerEnd.data(), sides.upperFirst.data(),
-                                          sides.lowerScale.data(), sides.upperScale.data(), thresholdDb.data(), shape.data(),
-                                          sides.fixedSidesFrom, sides.fixedSidesTo, sides.lowerEndOffset, sides.upperFirstOffset };
+    const auto bins = sides.ownSignalRefs (bump, thresholdDb.data(), shape.data());
     auto lookedUpOnly = bins;
     lookedUpOnly.fixedSidesFrom = lookedUpOnly.fixedSidesTo = 0;
 
