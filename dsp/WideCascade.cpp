@@ -5,22 +5,20 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <utility>
 
 namespace lorvel
 {
 namespace
 {
-// A vector holds four sections' (left, right) pairs: section k sits in lanes 2k and 2k + 1 of
-// group k / 4. Unused lanes at the end keep the identity section and are never stored.
-constexpr int sectionsPerGroup = 4;
-constexpr int lanes = 2 * sectionsPerGroup;
-constexpr int maxGroups = (maxCascadeStages + sectionsPerGroup - 1) / sectionsPerGroup;
-static_assert (2 * maxCascadeStages <= 64, "two bits a section in one mask word");
+// A vector holds four sections' (left, right) pairs. With G vectors, section k sits in vector k % G
+// at pair k / G, so each section finds its input at its own lanes in the vector before, and only the
+// first vector's input moves up a pair. Unused lanes keep the identity section and are never stored.
+constexpr int pairsPerVector = 4;
+constexpr int lanes = 2 * pairsPerVector;
 
-/** One section's five coefficients, each gathered lane by lane into its group's vectors. */
-struct alignas (64) GroupCoeffs
+/** One vector's five coefficients, gathered section by section. */
+struct alignas (64) VectorCoeffs
 {
     double b0[lanes] { 1, 1, 1, 1, 1, 1, 1, 1 };
     double b1[lanes] {};
@@ -29,35 +27,26 @@ struct alignas (64) GroupCoeffs
     double a2[lanes] {};
 };
 
-struct alignas (64) GroupValues
+struct alignas (64) VectorValues
 {
     double s1[lanes] {};
     double s2[lanes] {};
     double squares[lanes] {};
 };
 
-/** The lanes (two bits a section) of the sections at work in step `t`: section k works on sample
-    t - k, so ramping in, only sections up to t, and ramping out, only those still within the piece. */
-std::uint64_t workingLanes (int t, int numStages, int length) noexcept
-{
-    const auto first = std::max (0, t - length + 1);
-    const auto last = std::min (t, numStages - 1);
-    return ((std::uint64_t { 1 } << (2 * last + 2)) - 1) & ~((std::uint64_t { 1 } << (2 * first)) - 1);
-}
-
-template <size_t NumGroups, bool Measures>
+template <int NumStages, bool Measures>
 class WideWave
 {
 public:
-    WideWave (const CascadeStage* stagesIn, int numStagesIn, StereoPiece& piece) noexcept
-        : stages (stagesIn), numStages (numStagesIn), pairs (piece.pairs), length (piece.length)
+    WideWave (const CascadeStage* stagesIn, StereoPiece& piece) noexcept
+        : stages (stagesIn), pairs (piece.pairs), length (piece.length)
     {
-        for (int k = 0; k < numStages; ++k)
+        for (int k = 0; k < NumStages; ++k)
         {
             const auto& stage = stages[k];
-            auto& c = coeffs[(size_t) (k / sectionsPerGroup)];
-            auto& v = values[(size_t) (k / sectionsPerGroup)];
-            for (int lane = 2 * (k % sectionsPerGroup), ch = 0; ch < 2; ++ch, ++lane)
+            auto& c = coeffs[vectorOf (k)];
+            auto& v = values[vectorOf (k)];
+            for (int lane = firstLaneOf (k), ch = 0; ch < 2; ++ch, ++lane)
             {
                 c.b0[lane] = stage.coeffs->b0;
                 c.b1[lane] = stage.coeffs->b1;
@@ -69,84 +58,19 @@ public:
                 if (stage.squares != nullptr)
                 {
                     v.squares[lane] = stage.squares[ch];
-                    measuring |= std::uint64_t { 3 } << (2 * k);
+                    measures[vectorOf (k)] = (__mmask8) (measures[vectorOf (k)] | (3u << firstLaneOf (k)));
                 }
             }
-        }
-    }
-
-    [[gnu::target ("avx512f,avx512dq")]] void run() noexcept
-    {
-        __m512d s1[NumGroups], s2[NumGroups], squares[NumGroups], passed[NumGroups];
-        __mmask8 measures[NumGroups];
-        for (size_t g = 0; g < NumGroups; ++g)
-        {
-            s1[g] = _mm512_load_pd (values[g].s1);
-            s2[g] = _mm512_load_pd (values[g].s2);
-            squares[g] = _mm512_load_pd (values[g].squares);
-            passed[g] = _mm512_setzero_pd();
-            measures[g] = (__mmask8) (measuring >> (lanes * g));
-        }
-
-        // The last section's pair, moved to the bottom of its vector for the store.
-        const auto last = numStages - 1;
-        const auto outIndex = _mm512_setr_epi64 (2 * (last % sectionsPerGroup), 2 * (last % sectionsPerGroup) + 1, 0, 0, 0, 0, 0, 0);
-
-        for (int t = 0; t < length + last; ++t)
-        {
-            const auto working = workingLanes (t, numStages, length);
-            const auto input = _mm512_broadcast_f64x2 (_mm_load_pd (pairs + 2 * std::min (t, length - 1)));
-
-            // Each section takes what the one before it passed on in the previous step; the first
-            // takes the new sample (the top pair of the broadcast input).
-            __m512d x[NumGroups];
-            x[0] = _mm512_castsi512_pd (_mm512_alignr_epi64 (_mm512_castpd_si512 (passed[0]), _mm512_castpd_si512 (input), 6));
-            for (size_t g = 1; g < NumGroups; ++g)
-                x[g] = _mm512_castsi512_pd (_mm512_alignr_epi64 (_mm512_castpd_si512 (passed[g]), _mm512_castpd_si512 (passed[g - 1]), 6));
-
-            for (size_t g = 0; g < NumGroups; ++g)
-            {
-                const auto& c = coeffs[g];
-                const auto works = (__mmask8) (working >> (lanes * g));
-                // y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y, in the scalar order.
-                const auto y = _mm512_add_pd (_mm512_mul_pd (_mm512_load_pd (c.b0), x[g]), s1[g]);
-                const auto next1 = _mm512_sub_pd (_mm512_mul_pd (_mm512_load_pd (c.b1), x[g]), _mm512_mul_pd (_mm512_load_pd (c.a1), y));
-                s1[g] = _mm512_mask_add_pd (s1[g], works, next1, s2[g]);
-                s2[g] = _mm512_mask_sub_pd (s2[g], works, _mm512_mul_pd (_mm512_load_pd (c.b2), x[g]), _mm512_mul_pd (_mm512_load_pd (c.a2), y));
-                const auto rounded = _mm512_cvtps_pd (_mm512_cvtpd_ps (y));
-                if constexpr (Measures)
-                {
-                    squares[g] = _mm512_mask_add_pd (squares[g], works & measures[g], squares[g], _mm512_mul_pd (y, y));
-                    passed[g] = _mm512_mask_blend_pd (measures[g], rounded, x[g]);
-                }
-                else
-                {
-                    passed[g] = rounded;
-                }
-            }
-
-            if (t >= last)
-            {
-                const auto out = _mm512_permutexvar_pd (outIndex, passed[(size_t) (last / sectionsPerGroup)]);
-                _mm_store_pd (pairs + 2 * (t - last), _mm512_castpd512_pd128 (out));
-            }
-        }
-
-        for (size_t g = 0; g < NumGroups; ++g)
-        {
-            _mm512_store_pd (values[g].s1, s1[g]);
-            _mm512_store_pd (values[g].s2, s2[g]);
-            _mm512_store_pd (values[g].squares, squares[g]);
         }
     }
 
     ~WideWave()
     {
-        for (int k = 0; k < numStages; ++k)
+        for (int k = 0; k < NumStages; ++k)
         {
             const auto& stage = stages[k];
-            const auto& v = values[(size_t) (k / sectionsPerGroup)];
-            for (int lane = 2 * (k % sectionsPerGroup), ch = 0; ch < 2; ++ch, ++lane)
+            const auto& v = values[vectorOf (k)];
+            for (int lane = firstLaneOf (k), ch = 0; ch < 2; ++ch, ++lane)
             {
                 stage.state->s1[ch] = v.s1[lane];
                 stage.state->s2[ch] = v.s2[lane];
@@ -156,28 +80,106 @@ public:
         }
     }
 
+    [[gnu::target ("avx512f,avx512dq")]] void run() noexcept
+    {
+        __m512d s1[numVectors], s2[numVectors], squares[numVectors], passed[numVectors];
+        for (size_t g = 0; g < numVectors; ++g)
+        {
+            s1[g] = _mm512_load_pd (values[g].s1);
+            s2[g] = _mm512_load_pd (values[g].s2);
+            squares[g] = _mm512_load_pd (values[g].squares);
+            passed[g] = _mm512_setzero_pd();
+        }
+
+        double* const out = pairs;
+        const auto numSamples = length;
+        for (int t = 0; t < numSamples + last; ++t)
+        {
+            // Section k works on sample t - k: all of them between the ramps, else only those that
+            // have reached the piece and not yet left it.
+            __mmask8 works[numVectors];
+            const auto ramping = t < last || t >= numSamples;
+            for (size_t g = 0; g < numVectors; ++g)
+                works[g] = ramping ? lanesWorking ((int) g, std::max (0, t - numSamples + 1), std::min (t, last)) : lanesWorking ((int) g, 0, last);
+
+            // Each section takes what the one before it passed on in the previous step; the first
+            // vector's sections move up a pair, the first of all taking the new sample (the top pair
+            // of the broadcast input).
+            const auto input = _mm512_broadcast_f64x2 (_mm_load_pd (out + 2 * std::min (t, numSamples - 1)));
+            __m512d x[numVectors];
+            x[0] = _mm512_castsi512_pd (_mm512_alignr_epi64 (_mm512_castpd_si512 (passed[numVectors - 1]), _mm512_castpd_si512 (input), 6));
+            for (size_t g = 1; g < numVectors; ++g)
+                x[g] = passed[g - 1];
+
+            for (size_t g = 0; g < numVectors; ++g)
+            {
+                const auto& c = coeffs[g];
+                // y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y, in the scalar order.
+                const auto y = _mm512_add_pd (_mm512_mul_pd (_mm512_load_pd (c.b0), x[g]), s1[g]);
+                const auto next1 = _mm512_sub_pd (_mm512_mul_pd (_mm512_load_pd (c.b1), x[g]), _mm512_mul_pd (_mm512_load_pd (c.a1), y));
+                s1[g] = _mm512_mask_add_pd (s1[g], works[g], next1, s2[g]);
+                s2[g] = _mm512_mask_sub_pd (s2[g], works[g], _mm512_mul_pd (_mm512_load_pd (c.b2), x[g]), _mm512_mul_pd (_mm512_load_pd (c.a2), y));
+                const auto rounded = _mm512_cvtps_pd (_mm512_cvtpd_ps (y));
+                if constexpr (Measures)
+                {
+                    squares[g] = _mm512_mask_add_pd (squares[g], works[g] & measures[g], squares[g], _mm512_mul_pd (y, y));
+                    passed[g] = _mm512_mask_blend_pd (measures[g], rounded, x[g]);
+                }
+                else
+                {
+                    passed[g] = rounded;
+                }
+            }
+
+            if (t >= last)
+                _mm_store_pd (out + 2 * (t - last), _mm512_extractf64x2_pd (passed[vectorOf (last)], pairOf (last)));
+        }
+
+        for (size_t g = 0; g < numVectors; ++g)
+        {
+            _mm512_store_pd (values[g].s1, s1[g]);
+            _mm512_store_pd (values[g].s2, s2[g]);
+            _mm512_store_pd (values[g].squares, squares[g]);
+        }
+    }
+
 private:
+    static constexpr size_t numVectors = (NumStages + pairsPerVector - 1) / pairsPerVector;
+    static constexpr int last = NumStages - 1;
+
+    static constexpr size_t vectorOf (int k) noexcept { return (size_t) k % numVectors; }
+    static constexpr int pairOf (int k) noexcept { return k / (int) numVectors; }
+    static constexpr int firstLaneOf (int k) noexcept { return 2 * pairOf (k); }
+
+    /** The lanes of vector g whose sections are `first` to `last` or between them. */
+    static constexpr __mmask8 lanesWorking (int g, int first, int lastWorking) noexcept
+    {
+        unsigned bits = 0;
+        for (int pair = 0, k = g; pair < pairsPerVector; ++pair, k += (int) numVectors)
+            if (k >= first && k <= lastWorking)
+                bits |= 3u << (2 * pair);
+        return (__mmask8) bits;
+    }
+
     const CascadeStage* stages;
-    const int numStages;
     double* const pairs;
     const int length;
-    GroupCoeffs coeffs[NumGroups];
-    GroupValues values[NumGroups];
-    std::uint64_t measuring = 0;
+    VectorCoeffs coeffs[numVectors];
+    VectorValues values[numVectors];
+    __mmask8 measures[numVectors] {};
 };
 
-template <size_t NumGroups, bool Measures>
-void runWave (const CascadeStage* stages, int numStages, StereoPiece& piece) noexcept
+template <int NumStages, bool Measures>
+void runWave (const CascadeStage* stages, StereoPiece& piece) noexcept
 {
-    WideWave<NumGroups, Measures> wave (stages, numStages, piece);
+    WideWave<NumStages, Measures> wave (stages, piece);
     wave.run();
 }
 
 template <bool Measures, int... Counts>
 void dispatch (const CascadeStage* stages, int numStages, StereoPiece& piece, std::integer_sequence<int, Counts...>) noexcept
 {
-    const auto numGroups = (numStages + sectionsPerGroup - 1) / sectionsPerGroup;
-    ((numGroups == Counts + 1 ? runWave<(size_t) Counts + 1, Measures> (stages, numStages, piece) : void()), ...);
+    ((numStages == Counts + 1 ? runWave<Counts + 1, Measures> (stages, piece) : void()), ...);
 }
 } // namespace
 
@@ -185,7 +187,7 @@ void runWideCascade (const CascadeStage* stages, int numStages, StereoPiece& pie
 {
     if (numStages <= 0 || piece.length <= 0)
         return;
-    constexpr auto counts = std::make_integer_sequence<int, maxGroups> {};
+    constexpr auto counts = std::make_integer_sequence<int, maxCascadeStages> {};
     const auto measures = std::any_of (stages, stages + numStages, [] (const CascadeStage& s) { return s.squares != nullptr; });
     if (measures)
         dispatch<true> (stages, numStages, piece, counts);
