@@ -114,8 +114,8 @@ void checkAgainstManual (const juce::RangedAudioParameter& parameter, const Row&
     }
     if (dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr)
     {
-        EXPECT_EQ ("off, on", row.range) << id;
-        EXPECT_EQ (parameter.getDefaultValue() > 0.5f ? "on" : "off", stated) << id << " default";
+        EXPECT_EQ (juce::String ("off, on"), row.range) << id;
+        EXPECT_EQ (juce::String (parameter.getDefaultValue() > 0.5f ? "on" : "off"), stated) << id << " default";
         return;
     }
     const auto& range = parameter.getNormalisableRange();
@@ -127,7 +127,9 @@ void checkAgainstManual (const juce::RangedAudioParameter& parameter, const Row&
 
     const auto defaults = numbersIn (stated);
     ASSERT_EQ (1u, defaults.size()) << id << " default: " << stated;
-    EXPECT_NEAR (range.convertFrom0to1 (parameter.getDefaultValue()), defaults[0], 1.0e-4) << id << " default";
+    // The default goes through the normalised value, which holds it to about seven digits.
+    EXPECT_NEAR (range.convertFrom0to1 (parameter.getDefaultValue()), defaults[0], 1.0e-6 * std::abs (defaults[0]) + 1.0e-6)
+        << id << " default";
 }
 
 juce::String manualText()

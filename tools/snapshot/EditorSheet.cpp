@@ -28,9 +28,9 @@ void apply (LorvelProcessor& processor, const std::vector<std::pair<juce::String
 juce::MouseEvent pointerAt (LorvelEditor& editor, int node)
 {
     const auto position = editor.graph.nodePosition (node);
-    auto& source = juce::Desktop::getInstance().getMainMouseSource();
-    return { source, position, {}, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-             &editor.graph, &editor.graph, juce::Time::getCurrentTime(), position, juce::Time::getCurrentTime(), 0, false };
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), position, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+             &editor.graph, &editor.graph, now, position, now, 0, false };
 }
 } // namespace
 

@@ -60,7 +60,7 @@ int writeScene (const juce::File& sceneFile, const juce::File& output)
     }
     catch (const std::runtime_error& e)
     {
-        std::cerr << "ov-eq-snapshot: " << e.what() << "\n";
+        std::cerr << "ov-eq-snapshot: " << sceneFile.getFileName() << ": " << e.what() << "\n";
         return 2;
     }
 }

@@ -1,7 +1,5 @@
 #include "Scene.h"
 
-#include <juce_graphics/juce_graphics.h>
-
 #include <stdexcept>
 
 namespace snapshot
@@ -114,7 +112,8 @@ void readFile (Scene& scene, const juce::File& file, int depth)
         }
         catch (const std::runtime_error& e)
         {
-            throw std::runtime_error (file.getFileName().toStdString() + " line " + std::to_string (lineNumber) + ": " + e.what());
+            const auto where = (depth > 0 ? file.getFileName().toStdString() + " line " : std::string ("line ")) + std::to_string (lineNumber);
+            throw std::runtime_error (where + ": " + e.what());
         }
     }
 }
