@@ -6,7 +6,7 @@ root=$1
 build=$2
 . "$(dirname "$0")/check_harness.sh" "$3"
 
-deb=$(OV_BUILD_DIR="$build" "$root/scripts/package" --no-build "$scratch") || fail "scripts/package failed"
+deb=$(OV_BUILD_DIR="$build" OV_PACKAGE_COMPRESSION=gzip "$root/scripts/package" --no-build "$scratch") || fail "scripts/package failed"
 [ -f "$deb" ] || { fail "no package"; finish; }
 case "$(basename "$deb")" in ov-eq_*_amd64.deb) ;; *) fail "package named $(basename "$deb")" ;; esac
 
@@ -21,7 +21,7 @@ for library in libfftw3-single3 libflac12 libfreetype6 libx11-6 fonts-dejavu-cor
     grep -q "$library" <<< "$depends" || fail "Depends lacks $library: $depends"
 done
 
-lintian --no-tag-display-limit "$deb" > lintian.txt 2>&1
+lintian --tag-display-limit 0 "$deb" > lintian.txt 2>&1
 grep '^E:' lintian.txt && fail "lintian reports errors"
 
 dpkg-deb -x "$deb" unpacked
