@@ -149,14 +149,14 @@ int statedLatency (const juce::String& manual, const juce::String& figure)
     return -1;
 }
 
-struct ParameterSweep : ::testing::Test
+struct ManualReference : ::testing::Test
 {
     LorvelProcessor processor;
     std::map<juce::String, Row> rows = referenceRows (manualText());
 };
 } // namespace
 
-TEST_F (ParameterSweep, EveryParameterHasItsRangeAndDefaultInTheManual)
+TEST_F (ManualReference, EveryParameterHasItsRangeAndDefaultInTheManual)
 {
     ASSERT_FALSE (rows.empty()) << "no reference table found in " << OV_MANUAL_FILE;
     int sensitivityPoints = 0;
@@ -180,7 +180,7 @@ TEST_F (ParameterSweep, EveryParameterHasItsRangeAndDefaultInTheManual)
     EXPECT_EQ (10, sensitivityPoints);
 }
 
-TEST_F (ParameterSweep, TheManualNamesNoParameterTheProcessorLacks)
+TEST_F (ManualReference, TheManualNamesNoParameterTheProcessorLacks)
 {
     for (const auto& [id, row] : rows)
     {
