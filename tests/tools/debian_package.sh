@@ -13,7 +13,8 @@ case "$(basename "$deb")" in ov-eq_*_amd64.deb) ;; *) fail "package named $(base
 dpkg-deb --contents "$deb" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' > contents.txt
 for path in "./usr/lib/vst3/OV EQ.vst3/Contents/x86_64-linux/OV EQ.so" "./usr/lib/lv2/OV EQ.lv2/manifest.ttl" \
             "./usr/lib/lv2/OV EQ.lv2/dsp.ttl" ./usr/bin/ov-eq ./usr/bin/ov-eq-render ./usr/share/doc/ov-eq/manual.md \
-            ./usr/share/doc/ov-eq/copyright ./usr/share/doc/ov-eq/changelog.gz ./usr/share/doc/ov-eq/pictures/window-light.png; do
+            ./usr/share/doc/ov-eq/copyright ./usr/share/doc/ov-eq/changelog.gz ./usr/share/doc/ov-eq/pictures/window-light.png \
+            ./usr/share/man/man1/ov-eq.1.gz ./usr/share/man/man1/ov-eq-render.1.gz; do
     grep -qxF "$path" contents.txt || fail "the package lacks $path"
 done
 depends=$(dpkg-deb --field "$deb" Depends)
