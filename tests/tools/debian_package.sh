@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package made from a finished build: the files where a system install puts them, the
-# libraries it needs declared, no lintian error, and its renderer rendering the demo from the
+# libraries it needs declared, no lintian error or warning, and its renderer rendering the demo from the
 # unpacked package.
 root=$1
 build=$2
@@ -23,7 +23,7 @@ for library in libfftw3-single3 libflac12 libfreetype6 libx11-6 fonts-dejavu-cor
 done
 
 lintian --tag-display-limit 0 "$deb" > lintian.txt 2>&1
-grep '^E:' lintian.txt && fail "lintian reports errors"
+grep -E '^(E|W):' lintian.txt && fail "lintian reports errors or warnings"
 
 dpkg-deb -x "$deb" unpacked
 mkdir render && (cd render && ../unpacked/usr/bin/ov-eq-render --quiet) || fail "the packaged renderer failed"
