@@ -18,7 +18,7 @@ for path in "./usr/lib/vst3/OV EQ.vst3/Contents/x86_64-linux/OV EQ.so" "./usr/li
     grep -qxF "$path" contents.txt || fail "the package lacks $path"
 done
 depends=$(dpkg-deb --field "$deb" Depends)
-for library in libfftw3-single3 libflac12 libfreetype6 libx11-6 fonts-dejavu-core; do
+for library in libfftw3-single3 libflac12 libfreetype6 libx11-6 fontconfig-config fonts-dejavu-core; do
     grep -q "$library" <<< "$depends" || fail "Depends lacks $library: $depends"
 done
 
