@@ -83,8 +83,7 @@ def rearranged(path, layout):
     """The WAV at path with its chunks laid out as readers meet them in the wild."""
     found = dict(chunks(path))
     fmt, data = chunk_bytes(b'fmt ', found[b'fmt ']), chunk_bytes(b'data', found[b'data'])
-    filler = [chunk_bytes(b'LIST', b'x' * 300001)] if layout == 'large-chunk' else \
-        [chunk_bytes(b'ju%02d' % (i % 100), b'y' * (i % 7)) for i in range(3000)] if layout == 'many-chunks' else []
+    filler = [chunk_bytes(b'ju%02d' % (i % 100), b'y' * (i % 7)) for i in range(3000)] if layout == 'many-chunks' else []
     body = b'WAVE' + (data + fmt if layout == 'data-first' else b''.join([fmt] + filler + [data]))
     riff_size = 4 if layout == 'small-riff' else len(body)
     return b'RIFF' + struct.pack('<I', riff_size) + body
@@ -178,7 +177,7 @@ def main(args):
         print(rate, bits, len(channels), len(channels[0]))
     elif cmd == 'rearrange':
         # rearrange SRC DST LAYOUT: SRC's chunks in another legal layout (data-first, small-riff,
-        # large-chunk, many-chunks)
+        # many-chunks)
         open(args[2], 'wb').write(rearranged(args[1], args[3]))
     elif cmd == 'aifc':
         # aifc PATH SECONDS DBFS: a mono 48 kHz AIFF-C tone

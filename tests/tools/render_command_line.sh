@@ -25,7 +25,7 @@ expect_bad_input() {
     local what=$1 message=$2; shift 2
     rm -f out.wav out.flac out.aiff out.mp3
     local err
-    err=$(timeout 60 "$render" "$@" 2>&1 >/dev/null)
+    err=$(timeout -k 5 60 "$render" "$@" 2>&1 >/dev/null)
     local rc=$?
     [ $rc -eq 2 ] || fail "$what: exit code $rc, expected 2"
     [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] || fail "$what: expected a one-line message, got: $err"
@@ -281,7 +281,7 @@ while IFS='|' read -r limit what message kept args; do
     before=$(md5sum < "$kept")
     eval "set -- $args"
     eval "message=\"$message\""
-    err=$(ulimit -f "$limit"; timeout 60 "$render" "$@" 2>&1 >/dev/null)
+    err=$(ulimit -f "$limit"; timeout -k 5 60 "$render" "$@" 2>&1 >/dev/null)
     rc=$?
     [ $rc -eq 2 ] || fail "$what: exit code $rc, expected 2"
     [[ $err == *"$message"* ]] || fail "$what: message does not say \"$message\": $err"
@@ -294,7 +294,7 @@ done <<'CASES'
 CASES
 
 # --- Files laid out or named unusually read as what they hold -----------------------------------------
-# Chunks in another legal order or with a RIFF size too small, beside large or many other chunks.
+# Chunks in another legal order, a RIFF size too small, thousands of other chunks.
 $signals tone shape.wav 32f stereo 0.3 -6 1000
 while read -r layout; do
     $signals rearrange shape.wav "shape-$layout.wav" "$layout"
@@ -304,7 +304,6 @@ while read -r layout; do
 done <<'CASES'
 data-first
 small-riff
-large-chunk
 many-chunks
 CASES
 

@@ -7,6 +7,7 @@
 #include "processor/StateXml.h"
 
 #include <iostream>
+#include <optional>
 
 namespace render
 {
@@ -71,9 +72,12 @@ void applySettings (LorvelProcessor& processor, const Settings& settings)
         processor.state.getParameter (id)->setValueNotifyingHost (value);
 }
 
-Audio renderThrough (LorvelProcessor& processor, const Audio& input, int blockSize, bool keepLatency)
+Audio renderThrough (LorvelProcessor& processor, const Audio& input, const Audio* sidechain, int blockSize, bool keepLatency)
 {
-    ChunkRenderer renderer (processor, input.samples.getNumChannels(), input.sampleRate, nullptr, blockSize, keepLatency);
+    std::optional<AudioReader> side;
+    if (sidechain != nullptr)
+        side.emplace (*sidechain);
+    ChunkRenderer renderer (processor, input.samples.getNumChannels(), input.sampleRate, side ? &*side : nullptr, blockSize, keepLatency);
     juce::AudioBuffer<float> head, tail;
     renderer.process (input.samples, head);
     renderer.finish (tail);

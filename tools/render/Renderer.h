@@ -21,7 +21,7 @@ Settings resolveSettings (LorvelProcessor& processor, const Options& options);
 void applySettings (LorvelProcessor& processor, const Settings& settings);
 
 /** Runs all of `input` through the processor (see ChunkRenderer). */
-Audio renderThrough (LorvelProcessor& processor, const Audio& input, int blockSize, bool keepLatency);
+Audio renderThrough (LorvelProcessor& processor, const Audio& input, const Audio* sidechain, int blockSize, bool keepLatency);
 
 inline constexpr double demoSeconds = 4.0;
 
