@@ -53,17 +53,6 @@ bool holds (juce::AudioFormat& format, BitDepth depth)
     return format.getPossibleBitDepths().contains (bitsOf (depth));
 }
 
-/** The file mapped into memory where the format allows, which spares a copy through a stream's
-    buffer; otherwise `reader`. */
-std::unique_ptr<juce::AudioFormatReader> mappedIfPossible (juce::AudioFormat& format, const juce::File& file,
-                                                           std::unique_ptr<juce::AudioFormatReader> reader)
-{
-    std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (format.createMemoryMappedReader (file));
-    if (mapped != nullptr && mapped->mapEntireFile())
-        return mapped;
-    return reader;
-}
-
 /** A reader for what the file holds, whatever its name: a WAV called .aif or an AIFF-C called .aifc
     read as what they are. */
 std::unique_ptr<juce::AudioFormatReader> openByContent (const juce::File& file, const std::string& name)
@@ -72,11 +61,10 @@ std::unique_ptr<juce::AudioFormatReader> openByContent (const juce::File& file, 
         return wav;
     if (auto flac = FlacFileReader::open (file, name))
         return flac;
-    juce::AiffAudioFormat aiff;
-    std::unique_ptr<juce::AudioFormatReader> reader (aiff.createReaderFor (new juce::FileInputStream (file), true));
+    std::unique_ptr<juce::AudioFormatReader> reader (juce::AiffAudioFormat().createReaderFor (new juce::FileInputStream (file), true));
     if (reader == nullptr)
         throw UsageError (name + " is not a WAV, AIFF or FLAC file");
-    return mappedIfPossible (aiff, file, std::move (reader));
+    return reader;
 }
 
 /** Replaces samples that are not finite or lie beyond `absurdLevel` with silence; returns how many. */
@@ -119,6 +107,14 @@ AudioReader::AudioReader (const juce::File& file, const char* role)
     const auto bytesPromised = reader->lengthInSamples * reader->numChannels * reader->bitsPerSample / 8;
     if (! isCompressed && bytesPromised > file.getSize())
         throw UsageError (name + " is truncated: its header promises more samples than the file holds");
+
+    // AIFF mapped into memory, once its length is known to be sound, spares a copy through a buffer.
+    if (reader->getFormatName() == juce::AiffAudioFormat().getFormatName())
+    {
+        std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (juce::AiffAudioFormat().createMemoryMappedReader (file));
+        if (mapped != nullptr && mapped->mapEntireFile())
+            reader = std::move (mapped);
+    }
 }
 
 AudioReader::AudioReader (Audio inMemory)
