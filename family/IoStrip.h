@@ -2,6 +2,7 @@
 
 #include "family/BypassToggle.h"
 #include "family/FamilyLookAndFeel.h"
+#include "family/HeldGesture.h"
 #include "family/IoHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -50,5 +51,7 @@ private:
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> inAttachment, outAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> matchAttachment, bypassAttachment;
     juce::Rectangle<int> readout;
+    // Last, so they go first: a knob's gesture opened by its attachment, closed if the strip closes mid-drag.
+    HeldGesture inGesture, outGesture;
 };
 } // namespace family

@@ -254,7 +254,7 @@ TEST (BandCard, TextsAndDoubleClickValues)
 {
     CardRig rig (1);
     auto& e = *rig.editor;
-    EXPECT_EQ (e.qKnob.getValueFromText ("-3"), 3.0) << "the minus sign is dropped";
+    EXPECT_EQ (e.qKnob.getValueFromText ("Q 2.5"), 2.5) << "the text as the knob shows it";
     EXPECT_EQ (e.qKnob.getTextFromValue (1.5), "Q 1.50");
     EXPECT_EQ (e.gainKnob.getTextFromValue (3.0), "+3.0 dB");
     EXPECT_EQ (e.dynKnobs[0].slider.getTextFromValue (-6.0), "Range -6.0 dB");

@@ -3,6 +3,7 @@
 #include "tests/support/GestureLog.h"
 #include "tests/support/KnobDrag.h"
 #include "tests/support/PixelTools.h"
+#include "tests/support/RepaintCounter.h"
 #include "tests/support/SetParameter.h"
 #include "tests/support/TempHome.h"
 
@@ -109,7 +110,7 @@ TEST (SuppressorPanel, StatusLineNamesWhatTheSidechainModeIsDoing)
         set (rig.processor, "live", c.live ? 1.0f : 0.0f);
         set (rig.processor, "supOn", c.on ? 1.0f : 0.0f);
         rig.processor.hasSidechain = c.sidechain;
-        EXPECT_EQ (e.supStatusText(), juce::String (c.text)) << c.text;
+        EXPECT_EQ (juce::String (e.supStatusText()), juce::String (c.text)) << c.text;
 
         // The line is drawn at the card's top right, and only while there is one.
         const auto painted = pixeltest::paint (e.supPanel);
@@ -268,15 +269,86 @@ TEST (SuppressorPanel, LiveLocksTheCardAndSidechainModeSwapsTheThresholdHelp)
     }
 }
 
-TEST (SuppressorPanel, TypedTextKeepsOnlyTheNumberAndTheRangeLimitsIt)
+TEST (SuppressorPanel, TypedTextIsReadWithItsUnitAndTheRangeLimitsIt)
 {
     SupRig rig (1000, 578);
     auto& to = rig.knob ("To");
     to.setValue (to.getValueFromText ("2.5 kHz"));
-    EXPECT_DOUBLE_EQ (to.getValue(), 2000.0); // 2.5 is below the range, which starts at 2 kHz
+    EXPECT_DOUBLE_EQ (to.getValue(), 2500.0);
+    to.setValue (to.getValueFromText ("1.2 kHz"));
+    EXPECT_DOUBLE_EQ (to.getValue(), 2000.0); // below the range, which starts at 2 kHz
     auto& threshold = rig.knob ("Threshold");
     EXPECT_DOUBLE_EQ (threshold.getValueFromText ("-3 dB"), -3.0);
     EXPECT_DOUBLE_EQ (rig.knob ("Width").getValueFromText ("0.45 oct"), 0.45);
+}
+
+// Automation, a loaded state or the card's own Sidechain button: the line follows at the next tick,
+// and only its own area is drawn again.
+TEST (SuppressorPanel, StatusLineFollowsItsParametersWithinOneTickRepaintingOnlyItself)
+{
+    struct Step
+    {
+        const char* id;
+        float value;
+        const char* text;
+    };
+    const Step steps[] = {
+        { "supKey", 1.0f, "turn Suppress on" }, { "supOn", 1.0f, "no sidechain" }, { "live", 1.0f, "off while Live is on" },
+        { "live", 0.0f, "no sidechain" },       { "supKey", 0.0f, "" },
+    };
+    SupRig rig (1000, 578);
+    auto& e = *rig.editor;
+    auto* counter = new RepaintCounter;
+    e.supPanel.setCachedComponentImage (counter);
+    e.timerCallback();
+    const auto statusArea = e.supStatusArea();
+    const auto statusRepaints = [&]
+    { return std::count (counter->areas.begin(), counter->areas.end(), statusArea); };
+
+    for (const auto& step : steps)
+    {
+        set (rig.processor, step.id, step.value);
+        counter->clear();
+        e.timerCallback();
+        EXPECT_EQ (juce::String (e.supStatusText()), juce::String (step.text)) << step.id << " " << step.value;
+        EXPECT_EQ (statusRepaints(), 1) << step.id << " " << step.value;
+        EXPECT_EQ (counter->wholeCount, 0) << step.id << " " << step.value << ": the whole card was repainted";
+
+        counter->clear();
+        e.timerCallback();
+        EXPECT_EQ (counter->count, 0) << "nothing changed, yet the card repainted after " << step.id;
+    }
+
+    // The sidechain's arrival is no parameter, and the line follows it too.
+    set (rig.processor, "supKey", 1.0f);
+    e.timerCallback();
+    counter->clear();
+    rig.processor.hasSidechain = true;
+    e.timerCallback();
+    EXPECT_EQ (juce::String (e.supStatusText()), juce::String ("listening to sidechain"));
+    EXPECT_EQ (statusRepaints(), 1);
+    e.supPanel.setCachedComponentImage (nullptr);
+}
+
+// Automation, a loaded state or an undo moves the points without the strip's mouse.
+TEST (SuppressorPanel, SensitivityStripRedrawsWithinOneTickWhenItsPointsChangeElsewhere)
+{
+    SupRig rig (1000, 578);
+    auto& e = *rig.editor;
+    auto* counter = new RepaintCounter;
+    e.sculpt.setCachedComponentImage (counter);
+    e.timerCallback();
+    for (const auto k : { 0, 4, 9 })
+    {
+        counter->clear();
+        e.timerCallback();
+        EXPECT_EQ (counter->count, 0) << "repainted with nothing changed";
+
+        set (rig.processor, lorvel::sensitivityParamId (k), -6.0f - (float) k);
+        e.timerCallback();
+        EXPECT_EQ (counter->count, 1) << "point " << k;
+    }
+    e.sculpt.setCachedComponentImage (nullptr);
 }
 
 TEST (SuppressorPanel, HeldKnobIsShownInTheGraphsReadoutAndFromAndToMarkTheRange)
