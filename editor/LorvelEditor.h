@@ -108,6 +108,9 @@ public:
     bool supShown = false;
     int grownBy = 0;
     LorvelSculpt sculpt;
+    // One per knob, in attachKnob's order. Before the knobs: a knob going mid-drag (the window closed)
+    // reports the drag's end as it goes, which closes the gesture held here.
+    std::list<family::HeldGesture> knobGestures;
     juce::Slider freqKnob, gainKnob, qKnob;
     juce::ToggleButton bandOnToggle { "On" };
     SegmentedSwitch typeSwitch, slopeSwitch;
@@ -124,8 +127,6 @@ public:
     family::HoldTracker holdTracker;
 
 private:
-    // One per knob, in attachKnob's order; a drag cut short by the window closing is closed here.
-    std::list<family::HeldGesture> knobGestures;
     const char* shownSupStatus = ""; // the status line as last drawn
 
     /** Whether a selection is one of the six bands (not none, not a pass filter). */

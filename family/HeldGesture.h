@@ -6,19 +6,14 @@
 
 namespace family
 {
-/** The change gesture a control's drag holds open, on the parameter taken when the drag started.
-    Whoever opened it closes it on release through `release`; a window closed mid-drag never sees
-    the release, so going away closes a gesture still held, and no host is left with one half open.
-    Message thread only. */
+/** The change gesture a control's drag holds open, on the parameter taken when the drag started,
+    so the drag writes and closes that parameter whatever the window selects meanwhile. A knob
+    destroyed mid-drag reports the drag's end as it goes, so whoever keeps one of these keeps it
+    until its knob is gone. Message thread only. */
 class HeldGesture
 {
 public:
     HeldGesture() = default;
-    ~HeldGesture()
-    {
-        if (auto* parameter = release())
-            parameter->endChangeGesture();
-    }
 
     void hold (juce::RangedAudioParameter* parameter) noexcept { held = parameter; }
 

@@ -24,8 +24,8 @@ const char* const matchHelp = "Gain match: keeps the output as loud as the sound
 const char* const bypassHelp = "Bypass: plays the sound as it came in, without this plug-in (it stays in time with the other tracks). "
                                "Your music software's own bypass button for this plug-in does the same.";
 
-/** The attachment opens and closes the drag's gesture; `gesture` only learns of it, to close it
-    if the strip goes before the release. */
+/** The attachment opens and closes the drag's gesture; `gesture` only learns of it, so the strip
+    can close it if it goes before the release. */
 void followDrags (juce::Slider& knob, HeldGesture& gesture, juce::RangedAudioParameter* parameter)
 {
     knob.onDragStart = [&gesture, parameter] { gesture.hold (parameter); };
@@ -85,6 +85,11 @@ IoStrip::IoStrip (IoHost& ioHost)
 
 IoStrip::~IoStrip()
 {
+    // The attachments go before the knobs and never end a gesture themselves: a drag the closing
+    // window cuts short ends here.
+    for (auto* gesture : { &inGesture, &outGesture })
+        if (auto* parameter = gesture->release())
+            parameter->endChangeGesture();
     setLookAndFeel (nullptr);
 }
 

@@ -45,13 +45,13 @@ private:
 
     IoHost& host;
     StripLook look;
+    // Before the knobs: a knob going mid-drag still reports the drag's end to them.
+    HeldGesture inGesture, outGesture;
     juce::Slider in, out;
     MatchButton match{"Match"};
     BypassToggle bypass;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> inAttachment, outAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> matchAttachment, bypassAttachment;
     juce::Rectangle<int> readout;
-    // Last, so they go first: a knob's gesture opened by its attachment, closed if the strip closes mid-drag.
-    HeldGesture inGesture, outGesture;
 };
 } // namespace family
