@@ -43,6 +43,10 @@ public:
         loaded state, an undo), and nothing else. Allocates nothing. */
     void refresh();
 
+    /** Where the legend's words are drawn, top to bottom: off, less ... more sensitive. */
+    static constexpr std::array<const char*, 4> legendWords { "off", "less", "more", "sensitive" };
+    std::array<juce::Rectangle<float>, 4> legendAreas() const noexcept;
+
     /** The point horizontally closest to p (lower index on a tie) when it is less than 34 px away, else -1. */
     int nearest (juce::Point<float> p) const noexcept;
 

@@ -11,6 +11,7 @@ namespace
 constexpr int toggleX = 22, toggleY = 40, toggleStep = 28, toggleWidth = 104, toggleHeight = 24;
 constexpr int knobsX = 144, knobsY = 40, rowStep = 92, knobHeight = 70, maxKnobWidth = 104;
 constexpr int groupGap = 20; // between two labelled pairs of knobs
+constexpr int statusY = 12, statusHeight = 16, statusGap = 8;
 constexpr float dimmedAlpha = 0.4f;
 
 struct SupRow
@@ -162,13 +163,14 @@ void LorvelEditor::paintSuppressorPanel (juce::Graphics& g)
     {
         g.setColour (p.textDim);
         g.setFont (familyFont (11.5f, true));
-        g.drawText (shownSupStatus, supStatusArea(), juce::Justification::centredRight, false);
+        g.drawText (shownSupStatus, supStatusArea(), juce::Justification::centredLeft, false);
     }
 }
 
 juce::Rectangle<int> LorvelEditor::supStatusArea() const
 {
-    return { supPanel.getWidth() - 222, 12, 200, 16 };
+    // Over the toggles it speaks of, where no heading or label of the knobs reaches in either form.
+    return { toggleX, statusY, knobsX - toggleX - statusGap, statusHeight };
 }
 
 void LorvelEditor::refreshSupStatus()

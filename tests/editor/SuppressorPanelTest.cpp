@@ -1,4 +1,5 @@
 #include "editor/LorvelEditor.h"
+#include "family/FamilyFont.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/GestureLog.h"
 #include "tests/support/KnobDrag.h"
@@ -112,14 +113,38 @@ TEST (SuppressorPanel, StatusLineNamesWhatTheSidechainModeIsDoing)
         rig.processor.hasSidechain = c.sidechain;
         EXPECT_EQ (juce::String (e.supStatusText()), juce::String (c.text)) << c.text;
 
-        // The line is drawn at the card's top right, and only while there is one.
+        // The line is drawn in its area, and only while there is one.
         const auto painted = pixeltest::paint (e.supPanel);
-        const juce::Rectangle<int> line (e.supPanel.getWidth() - 222, 12, 200, 16);
+        const auto line = e.supStatusArea();
         int changed = 0;
         for (int y = line.getY(); y < line.getBottom(); ++y)
             for (int x = line.getX(); x < line.getRight(); ++x)
                 changed += painted.getPixelAt (x, y) != quiet.getPixelAt (x, y) ? 1 : 0;
         EXPECT_EQ (changed > 20, c.key) << c.text << ": " << changed << " pixels changed";
+    }
+}
+
+// The status line stays clear of the knobs' headings and labels and of every control, in both forms
+// of the card.
+TEST (SuppressorPanel, StatusLineIsClearOfHeadingsLabelsAndControls)
+{
+    for (const auto width : { 900, 1000, 1400, 2400 })
+    {
+        SupRig rig (width, 700);
+        auto& e = *rig.editor;
+        const auto status = e.supStatusArea();
+        EXPECT_TRUE (e.supPanel.getLocalBounds().reduced (10).contains (status)) << width << ": " << status.toString();
+        const auto widest = familyFont (11.5f, true).getStringWidthFloat ("listening to sidechain");
+        EXPECT_GE ((float) status.getWidth(), widest) << width;
+        for (auto* child : e.supPanel.getChildren())
+            EXPECT_FALSE (child->getBounds().intersects (status)) << width << ": " << child->getName() << " " << child->getBounds().toString();
+        for (const auto& k : e.supKnobs)
+        {
+            const auto b = k.slider.getBounds();
+            const juce::Rectangle<int> label (b.getX(), b.getY() - 16, b.getWidth(), 14), heading (b.getX(), b.getY() - 30, 2 * b.getWidth(), 12);
+            EXPECT_FALSE (label.intersects (status)) << width << ": label of " << k.label;
+            EXPECT_FALSE (heading.intersects (status)) << width << ": heading over " << k.label;
+        }
     }
 }
 
