@@ -127,7 +127,7 @@ public:
     family::HoldTracker holdTracker;
 
 private:
-    const char* shownSupStatus = ""; // the status line as last drawn
+    const char* shownSupStatus = ""; // the status line as the tick last saw it (a paint may be clipped short of it)
 
     /** Whether a selection is one of the six bands (not none, not a pass filter). */
     static bool isBand (int sel) noexcept { return sel >= 0 && sel < lorvel::numBands; }
@@ -156,7 +156,7 @@ private:
     void layoutSuppressorPanel();
     void paintSuppressorPanel (juce::Graphics& g);
     void syncSuppressorPanel();
-    /** Repaints the status line's area when its text changed since it was last drawn. */
+    /** Repaints the status line's area when its text changed since the last tick. */
     void refreshSupStatus();
     void updateFocus();
 

@@ -39,8 +39,8 @@ public:
     float pointX (int k) const noexcept;
     float yFor (float db) const noexcept;
 
-    /** Per editor tick: repaints the strip when its points moved since it last looked (automation, a
-        loaded state, an undo), and nothing else. Allocates nothing. */
+    /** Per editor tick: repaints the strip when its points moved since the last tick (automation, a
+        loaded state, an undo, or its own mouse), and nothing else. Allocates nothing. */
     void refresh();
 
     /** Where the legend's words are drawn, top to bottom: off, less ... more sensitive. */
@@ -77,7 +77,7 @@ private:
     void paintPoints (juce::Graphics& g, const lorvel::SensitivityPoints& values);
 
     std::array<const std::atomic<float>*, lorvel::numSensitivityPoints> rawPoints {};
-    lorvel::SensitivityPoints shownPoints {}; // what the strip was last asked to show
+    lorvel::SensitivityPoints shownPoints {}; // the points as the last tick saw them (a paint may be clipped short of some)
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LorvelSculpt)
 };

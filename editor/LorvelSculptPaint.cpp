@@ -16,7 +16,6 @@ void LorvelSculpt::paint (juce::Graphics& g)
 {
     const auto plotW = plotWidth();
     const auto values = read();
-    shownPoints = values;
     paintStrip (g, plotW);
     paintCurve (g, plotW, values);
     paintPoints (g, values);

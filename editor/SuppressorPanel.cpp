@@ -158,12 +158,12 @@ void LorvelEditor::paintSuppressorPanel (juce::Graphics& g)
         }
     }
 
-    shownSupStatus = supStatusText();
-    if (*shownSupStatus != 0)
+    const auto* status = supStatusText();
+    if (*status != 0)
     {
         g.setColour (p.textDim);
         g.setFont (familyFont (11.5f, true));
-        g.drawText (shownSupStatus, supStatusArea(), juce::Justification::centredLeft, false);
+        g.drawText (status, supStatusArea(), juce::Justification::centredLeft, false);
     }
 }
 

@@ -35,6 +35,15 @@ struct SupRig
     std::unique_ptr<LorvelEditor> editor { static_cast<LorvelEditor*> (processor.createEditorIfNeeded()) };
 };
 
+/** Paints the component as the window does when only `area` of it needs drawing. */
+void paintClipped (juce::Component& component, juce::Rectangle<int> area)
+{
+    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+    juce::Graphics g (image);
+    g.reduceClipRegion (area);
+    component.paintEntireComponent (g, true);
+}
+
 /** Whether the display, if any, lets the window grow to the tallest height the card asks for. */
 bool displayAllowsFullGrowth()
 {
@@ -333,6 +342,9 @@ TEST (SuppressorPanel, StatusLineFollowsItsParametersWithinOneTickRepaintingOnly
     for (const auto& step : steps)
     {
         set (rig.processor, step.id, step.value);
+        // A paint before the tick that covers only part of the card (a toggle's own repaint) shows
+        // the line no better than before.
+        paintClipped (e.supPanel, e.sidechainToggle.getBounds());
         counter->clear();
         e.timerCallback();
         EXPECT_EQ (juce::String (e.supStatusText()), juce::String (step.text)) << step.id << " " << step.value;
@@ -370,6 +382,7 @@ TEST (SuppressorPanel, SensitivityStripRedrawsWithinOneTickWhenItsPointsChangeEl
         EXPECT_EQ (counter->count, 0) << "repainted with nothing changed";
 
         set (rig.processor, lorvel::sensitivityParamId (k), -6.0f - (float) k);
+        paintClipped (e.sculpt, { 0, 0, 20, 20 });
         e.timerCallback();
         EXPECT_EQ (counter->count, 1) << "point " << k;
     }
