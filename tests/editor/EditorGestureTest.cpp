@@ -25,33 +25,22 @@ struct FullRig
         editor->graph.select (1);
     }
 
-    std::vector<juce::AudioProcessorParameter*> allParameters()
-    {
-        const auto& list = processor.getParameters();
-        return { list.begin(), list.end() };
-    }
-
     TempHome home;
     LorvelProcessor processor;
     std::unique_ptr<LorvelEditor> editor { static_cast<LorvelEditor*> (processor.createEditorIfNeeded()) };
 };
 
-juce::Slider& supKnob (LorvelEditor& e, const char* label)
+/** A suppressor knob by its label ("From") or a dynamic knob by its parameter suffix ("dynRange"). */
+juce::Slider& knobNamed (LorvelEditor& e, const char* name)
 {
     for (auto& k : e.supKnobs)
-        if (juce::String (k.label) == label)
+        if (juce::String (k.label) == name)
             return k.slider;
-    ADD_FAILURE() << "no knob " << label;
-    return e.supKnobs[0].slider;
-}
-
-juce::Slider& dynKnob (LorvelEditor& e, const char* id)
-{
     for (auto& k : e.dynKnobs)
-        if (juce::String (k.id) == id)
+        if (juce::String (k.id) == name)
             return k.slider;
-    ADD_FAILURE() << "no knob " << id;
-    return e.dynKnobs[0].slider;
+    ADD_FAILURE() << "no knob " << name;
+    return e.supKnobs[0].slider;
 }
 
 /** Types into the knob's text box and presses return, as a user does. */
@@ -96,12 +85,12 @@ TEST (EditorTyping, EveryKnobReadsTypedTextAsItsParameterDoesAndNonsenseChangesN
         { "b2freq", [] (LorvelEditor& e) -> juce::Slider& { return e.freqKnob; }, { 2000.0f, 2500.0f, 1300.0f, 800.0f, 800.0f, none, none, none } },
         { "b2gain", [] (LorvelEditor& e) -> juce::Slider& { return e.gainKnob; }, { none, none, none, none, 24.0f, -3.0f, none, none } },
         { "b2q", [] (LorvelEditor& e) -> juce::Slider& { return e.qKnob; }, { none, none, none, none, 18.0f, none, none, none } },
-        { "supLow", [] (LorvelEditor& e) -> juce::Slider& { return supKnob (e, "From"); }, { 2000.0f, 2000.0f, 1300.0f, 800.0f, 800.0f, none, none, none } },
-        { "supHigh", [] (LorvelEditor& e) -> juce::Slider& { return supKnob (e, "To"); }, { 2000.0f, 2500.0f, 2000.0f, 2000.0f, 2000.0f, none, none, none } },
-        { "b2dynRange", [] (LorvelEditor& e) -> juce::Slider& { return dynKnob (e, "dynRange"); }, { none, none, none, none, 24.0f, -3.0f, none, none } },
-        { "b2dynThresh", [] (LorvelEditor& e) -> juce::Slider& { return dynKnob (e, "dynThresh"); }, { none, none, none, none, 0.0f, -3.0f, none, none } },
-        { "b2dynAttack", [] (LorvelEditor& e) -> juce::Slider& { return dynKnob (e, "dynAttack"); }, { none, none, none, none, 100.0f, none, none, none } },
-        { "b2dynRelease", [] (LorvelEditor& e) -> juce::Slider& { return dynKnob (e, "dynRelease"); }, { none, none, none, none, 800.0f, none, none, none } },
+        { "supLow", [] (LorvelEditor& e) -> juce::Slider& { return knobNamed (e, "From"); }, { 2000.0f, 2000.0f, 1300.0f, 800.0f, 800.0f, none, none, none } },
+        { "supHigh", [] (LorvelEditor& e) -> juce::Slider& { return knobNamed (e, "To"); }, { 2000.0f, 2500.0f, 2000.0f, 2000.0f, 2000.0f, none, none, none } },
+        { "b2dynRange", [] (LorvelEditor& e) -> juce::Slider& { return knobNamed (e, "dynRange"); }, { none, none, none, none, 24.0f, -3.0f, none, none } },
+        { "b2dynThresh", [] (LorvelEditor& e) -> juce::Slider& { return knobNamed (e, "dynThresh"); }, { none, none, none, none, 0.0f, -3.0f, none, none } },
+        { "b2dynAttack", [] (LorvelEditor& e) -> juce::Slider& { return knobNamed (e, "dynAttack"); }, { none, none, none, none, 100.0f, none, none, none } },
+        { "b2dynRelease", [] (LorvelEditor& e) -> juce::Slider& { return knobNamed (e, "dynRelease"); }, { none, none, none, none, 800.0f, none, none, none } },
     };
     for (const auto& row : rows)
     {
@@ -141,7 +130,7 @@ TEST (EditorTyping, KnobsReadTheirShownTextBackAsTheyShowIt)
     {
         FullRig rig;
         auto& e = *rig.editor;
-        auto& knob = juce::String (id) == "b2q" ? e.qKnob : juce::String (id) == "b2freq" ? e.freqKnob : dynKnob (e, juce::String (id).substring (2).toRawUTF8());
+        auto& knob = juce::String (id) == "b2q" ? e.qKnob : juce::String (id) == "b2freq" ? e.freqKnob : knobNamed (e, juce::String (id).substring (2).toRawUTF8());
         type (knob, text);
         EXPECT_EQ (knob.getTextFromValue (rig.processor.state.getRawParameterValue (id)->load()), juce::String (text)) << id;
     }
@@ -165,7 +154,7 @@ TEST (EditorGestures, ClosingTheWindowMidDragLeavesNoGestureOpenOnAnySlider)
         std::vector<juce::Slider*> sliders;
         collectSliders (*rig.editor, sliders);
         auto& knob = *sliders[i];
-        GestureLog log (rig.allParameters());
+        GestureLog log (everyParameter (rig.processor));
         const auto step = stepAwayFromTheEnd (knob, 12.0f);
         knob.mouseDown (pixeltest::mouseAt (knob, { 20.0f, 20.0f }));
         knob.mouseDrag (pixeltest::mouseAt (knob, { 20.0f, 20.0f + step }));
@@ -201,7 +190,7 @@ TEST (EditorGestures, ACardKnobEndsItsGestureOnTheParameterItBeganOn)
         set (rig.processor, "b5on", 1.0f);
         rig.editor->graph.select (c.node);
         auto& knob = (*rig.editor).*c.knob;
-        GestureLog log (rig.allParameters());
+        GestureLog log (everyParameter (rig.processor));
         const auto slot = rig.processor.state.getParameter (c.id)->getParameterIndex();
 
         // What the host itself writes meanwhile is not the knob's doing.
