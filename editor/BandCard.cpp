@@ -49,23 +49,38 @@ juce::String LorvelEditor::dynId (int sel, const char* suffix) const
     return isBand (sel) ? "b" + juce::String (sel + 1) + suffix : juce::String();
 }
 
-void LorvelEditor::attachKnob (juce::Slider& knob, std::function<juce::String()> id)
+void LorvelEditor::attachKnob (juce::Slider& knob, std::function<juce::String()> id, const juce::String& shownPrefix)
 {
-    knob.onValueChange = [this, &knob, id]
+    auto& gesture = knobGestures.emplace_back();
+    const auto target = [this, id] { return processor.state.getParameter (id()); };
+
+    // Typed text is read the way the parameter reads it (units, a k for thousands); text that is no
+    // number gives the knob's own value back, so it changes nothing.
+    knob.valueFromTextFunction = [&knob, target, shownPrefix] (const juce::String& text)
+    {
+        const auto* parameter = target();
+        return parameter != nullptr ? typedValue (text, shownPrefix, *parameter, knob.getValue()) : knob.getValue();
+    };
+    // A drag writes and closes the parameter it opened, whatever the selection turns into meanwhile.
+    knob.onValueChange = [this, &knob, &gesture, target]
     {
         if (syncing)
             return;
-        if (auto* parameter = processor.state.getParameter (id()))
+        auto* held = gesture.parameter();
+        if (auto* parameter = held != nullptr ? held : target())
             parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) knob.getValue()));
     };
-    knob.onDragStart = [this, id]
+    knob.onDragStart = [&gesture, target]
     {
-        if (auto* parameter = processor.state.getParameter (id()))
+        if (auto* parameter = target())
+        {
             parameter->beginChangeGesture();
+            gesture.hold (parameter);
+        }
     };
-    knob.onDragEnd = [this, id]
+    knob.onDragEnd = [&gesture]
     {
-        if (auto* parameter = processor.state.getParameter (id()))
+        if (auto* parameter = gesture.release())
             parameter->endChangeGesture();
     };
 }
@@ -87,10 +102,9 @@ void LorvelEditor::configureBandCard()
     attachKnob (gainKnob, [this, s] { return idFor (s(), "gain", ""); });
 
     qKnob.textFromValueFunction = [] (double v) { return "Q " + juce::String (v, 2); };
-    qKnob.valueFromTextFunction = [] (const juce::String& t) { return typedValue (t, "0123456789."); };
     qKnob.setDoubleClickReturnValue (true, 1.0);
     qKnob.setTooltip ("How narrow the selected band is. Higher is narrower.");
-    attachKnob (qKnob, [this, s] { return idFor (s(), "q", ""); });
+    attachKnob (qKnob, [this, s] { return idFor (s(), "q", ""); }, "Q");
 
     bandOnToggle.setTooltip ("Switch the selected band or pass on and off.");
     bandOnToggle.onClick = [this, s] { writeAsGesture (idFor (s(), "on", "On"), bandOnToggle.getToggleState() ? 1.0f : 0.0f); };
@@ -119,10 +133,9 @@ void LorvelEditor::configureDynamicRow()
         knob.label = row.label;
         knob.slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 86, 20);
         knob.slider.textFromValueFunction = [label = juce::String (row.label), text = row.valueText] (double v) { return label + " " + text (v); };
-        knob.slider.valueFromTextFunction = [] (const juce::String& t) { return typedValue (t, "0123456789.-"); };
         knob.slider.setDoubleClickReturnValue (true, row.doubleClick);
         knob.slider.setTooltip (dynHelp[k]);
-        attachKnob (knob.slider, [this, &knob] { return dynId (graph.selected, knob.id); });
+        attachKnob (knob.slider, [this, &knob] { return dynId (graph.selected, knob.id); }, row.label);
     }
 }
 

@@ -184,6 +184,8 @@ void LorvelEditor::timerCallback()
         graph.select (-1);
 
     graph.refresh();
+    sculpt.refresh();
+    refreshSupStatus();
 
     if (dynShown)
         bandPanel.repaint(); // "gain moved" follows the music

@@ -1,5 +1,7 @@
 #include "editor/EditorText.h"
 
+#include "processor/ParameterText.h"
+
 #include <cmath>
 
 juce::String gainText (double db)
@@ -7,9 +9,12 @@ juce::String gainText (double db)
     return (db > 0.04 ? "+" : "") + juce::String (db, 1) + " dB";
 }
 
-double typedValue (const juce::String& text, const char* allowed)
+double typedValue (const juce::String& text, const juce::String& shownPrefix, const juce::RangedAudioParameter& parameter, double current)
 {
-    return text.retainCharacters (allowed).getDoubleValue();
+    auto number = text.trim();
+    if (shownPrefix.isNotEmpty() && number.startsWithIgnoreCase (shownPrefix))
+        number = number.substring (shownPrefix.length());
+    return lorvelparams::valueFromText (number, parameter.getLabel()).value_or (current);
 }
 
 void useRangeOf (juce::Slider& s, const juce::RangedAudioParameter& p, double step)

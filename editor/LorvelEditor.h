@@ -7,6 +7,7 @@
 #include "editor/ThemeButton.h"
 #include "family/FamilyLookAndFeel.h"
 #include "family/HeaderSwitch.h"
+#include "family/HeldGesture.h"
 #include "family/HelpTooltipWindow.h"
 #include "family/HoldTracker.h"
 #include "family/IoStrip.h"
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <functional>
+#include <list>
 #include <optional>
 
 class LorvelProcessor;
@@ -62,8 +64,11 @@ public:
     /** The heading over each pair of slots of the suppressor card. */
     static const std::array<const char*, 4> groupNames;
 
-    /** The suppressor card's one-line sidechain status, or empty while the sidechain mode is off. */
-    juce::String supStatusText() const;
+    /** The suppressor card's one-line sidechain status, or empty while the sidechain mode is off:
+        one of a few fixed texts, so the tick compares it without building a string. */
+    const char* supStatusText() const;
+    /** Where that line is drawn on the card. */
+    juce::Rectangle<int> supStatusArea() const;
 
     struct SupKnob
     {
@@ -103,6 +108,9 @@ public:
     bool supShown = false;
     int grownBy = 0;
     LorvelSculpt sculpt;
+    // One per knob, in attachKnob's order. Before the knobs: a knob going mid-drag (the window closed)
+    // reports the drag's end as it goes, which closes the gesture held here.
+    std::list<family::HeldGesture> knobGestures;
     juce::Slider freqKnob, gainKnob, qKnob;
     juce::ToggleButton bandOnToggle { "On" };
     SegmentedSwitch typeSwitch, slopeSwitch;
@@ -119,15 +127,19 @@ public:
     family::HoldTracker holdTracker;
 
 private:
+    const char* shownSupStatus = ""; // the status line as the tick last saw it (a paint may be clipped short of it)
+
     /** Whether a selection is one of the six bands (not none, not a pass filter). */
     static bool isBand (int sel) noexcept { return sel >= 0 && sel < lorvel::numBands; }
 
     /** Writes one value in the parameter's own units as a complete change gesture; no-op for an unknown ID. */
     void writeAsGesture (const juce::String& id, float value);
 
-    /** Knob writes on every value change (unless syncing) and gestures from its drag; `id` composes
-        the parameter ID for the selection at the time. */
-    void attachKnob (juce::Slider& knob, std::function<juce::String()> id);
+    /** Knob writes on every value change (unless syncing), gestures from its drag and typed text read
+        by the parameter's own conversion; `id` composes the parameter ID for the selection at the
+        time, and a drag keeps the one it started with. `shownPrefix` is the label the knob's text
+        shows before its value ("Q"), read past when typed. */
+    void attachKnob (juce::Slider& knob, std::function<juce::String()> id, const juce::String& shownPrefix = {});
     /** Sets a knob to its parameter's raw value unless the mouse holds it or it already shows it. */
     void syncKnob (juce::Slider& knob, const juce::String& id);
     float rawValue (const juce::String& id, float fallback) const;
@@ -144,6 +156,8 @@ private:
     void layoutSuppressorPanel();
     void paintSuppressorPanel (juce::Graphics& g);
     void syncSuppressorPanel();
+    /** Repaints the status line's area when its text changed since the last tick. */
+    void refreshSupStatus();
     void updateFocus();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LorvelEditor)

@@ -16,6 +16,19 @@ constexpr float auditionQ = 1.2f;
 LorvelSculpt::LorvelSculpt (LorvelProcessor& processorToUse)
     : processor (processorToUse)
 {
+    for (size_t k = 0; k < rawPoints.size(); ++k)
+        rawPoints[k] = processor.state.getRawParameterValue (lorvel::sensitivityParamId ((int) k));
+    shownPoints = read();
+}
+
+void LorvelSculpt::refresh()
+{
+    const auto values = read();
+    if (values != shownPoints)
+    {
+        shownPoints = values;
+        repaint();
+    }
 }
 
 LorvelSculpt::~LorvelSculpt()
@@ -66,11 +79,11 @@ int LorvelSculpt::nearest (juce::Point<float> p) const noexcept
     return closest;
 }
 
-lorvel::SensitivityPoints LorvelSculpt::read() const
+lorvel::SensitivityPoints LorvelSculpt::read() const noexcept
 {
     lorvel::SensitivityPoints values {};
-    for (int k = 0; k < lorvel::numSensitivityPoints; ++k)
-        values[(size_t) k] = processor.state.getRawParameterValue (lorvel::sensitivityParamId (k))->load();
+    for (size_t k = 0; k < values.size(); ++k)
+        values[k] = rawPoints[k]->load();
     return values;
 }
 

@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+#include <atomic>
 #include <set>
 
 class LorvelProcessor;
@@ -37,6 +39,14 @@ public:
     float pointX (int k) const noexcept;
     float yFor (float db) const noexcept;
 
+    /** Per editor tick: repaints the strip when its points moved since the last tick (automation, a
+        loaded state, an undo, or its own mouse), and nothing else. Allocates nothing. */
+    void refresh();
+
+    /** Where the legend's words are drawn, top to bottom: off, less ... more sensitive. */
+    static constexpr std::array<const char*, 4> legendWords { "off", "less", "more", "sensitive" };
+    std::array<juce::Rectangle<float>, 4> legendAreas() const noexcept;
+
     /** The point horizontally closest to p (lower index on a tie) when it is less than 34 px away, else -1. */
     int nearest (juce::Point<float> p) const noexcept;
 
@@ -53,7 +63,7 @@ private:
     static constexpr float lowestDb = -24.0f, highestDb = 12.0f;
 
     /** The ten point values in dB, in point order. */
-    lorvel::SensitivityPoints read() const;
+    lorvel::SensitivityPoints read() const noexcept;
     juce::RangedAudioParameter& parameter (int k) const;
 
     void paintAt (juce::Point<float> p);
@@ -65,6 +75,9 @@ private:
     void paintStrip (juce::Graphics& g, float plotW);
     void paintCurve (juce::Graphics& g, float plotW, const lorvel::SensitivityPoints& values);
     void paintPoints (juce::Graphics& g, const lorvel::SensitivityPoints& values);
+
+    std::array<const std::atomic<float>*, lorvel::numSensitivityPoints> rawPoints {};
+    lorvel::SensitivityPoints shownPoints {}; // the points as the last tick saw them (a paint may be clipped short of some)
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LorvelSculpt)
 };

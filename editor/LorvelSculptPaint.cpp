@@ -6,7 +6,9 @@
 namespace
 {
 constexpr float stripTop = 2.0f, stripCorner = 8.0f;
-constexpr float legendX = 40.0f;
+constexpr float legendGap = 3.0f;        // between the legend and the strip's left edge
+constexpr float legendHeight = 12.0f;
+constexpr float legendMinimumScale = 0.8f; // the longest word is squeezed this far rather than cut
 constexpr float pointDiameter = 14.0f, dotDiameter = 5.0f;
 } // namespace
 
@@ -36,16 +38,21 @@ void LorvelSculpt::paintStrip (juce::Graphics& g, float plotW)
         g.fillRect (juce::Rectangle<float> (plotLeft, (float) (int) yFor (0.0f), plotW, 1.0f));
     }
 
-    // Top to bottom: off, less ... more sensitive.
-    const auto j = (float) (int) (juce::jmax (h - bottomMargin, 0.0f) + 6.0f);
     g.setColour (p.textDim);
     g.setFont (familyFont (10.5f, true));
-    const auto legend = [&g] (const char* text, float y, float width)
-    { g.drawText (text, juce::Rectangle<float> (legendX, y, width, 12.0f), juce::Justification::centredLeft, true); };
-    legend ("off", 6.0f, 50.0f);
-    legend ("less", 17.0f, 50.0f);
-    legend ("more", j - 24.0f, 50.0f);
-    legend ("sensitive", j - 13.0f, 60.0f);
+    const auto areas = legendAreas();
+    for (size_t i = 0; i < areas.size(); ++i)
+        g.drawFittedText (legendWords[i], areas[i].toNearestInt(), juce::Justification::centredRight, 1, legendMinimumScale);
+}
+
+std::array<juce::Rectangle<float>, 4> LorvelSculpt::legendAreas() const noexcept
+{
+    // In the margin left of the strip, as the graph's dB labels sit left of its plot: clear of the
+    // curve, the zero line and the points, which all start at the strip's edge.
+    const auto j = (float) (int) (juce::jmax ((float) getHeight() - bottomMargin, 0.0f) + 6.0f);
+    const auto width = plotLeft - legendGap;
+    return { juce::Rectangle<float> (0.0f, 6.0f, width, legendHeight), juce::Rectangle<float> (0.0f, 17.0f, width, legendHeight),
+             juce::Rectangle<float> (0.0f, j - 24.0f, width, legendHeight), juce::Rectangle<float> (0.0f, j - 13.0f, width, legendHeight) };
 }
 
 void LorvelSculpt::paintCurve (juce::Graphics& g, float plotW, const lorvel::SensitivityPoints& values)

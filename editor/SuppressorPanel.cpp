@@ -4,11 +4,14 @@
 #include "family/FamilyFont.h"
 #include "processor/PluginProcessor.h"
 
+#include <cstring>
+
 namespace
 {
 constexpr int toggleX = 22, toggleY = 40, toggleStep = 28, toggleWidth = 104, toggleHeight = 24;
 constexpr int knobsX = 144, knobsY = 40, rowStep = 92, knobHeight = 70, maxKnobWidth = 104;
 constexpr int groupGap = 20; // between two labelled pairs of knobs
+constexpr int statusY = 12, statusHeight = 16, statusGap = 8;
 constexpr float dimmedAlpha = 0.4f;
 
 struct SupRow
@@ -66,7 +69,6 @@ void LorvelEditor::configureSuppressorPanel()
         k.slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 74, 18);
         k.slider.setDoubleClickReturnValue (true, row.doubleClick);
         k.slider.textFromValueFunction = row.valueText;
-        k.slider.valueFromTextFunction = [] (const juce::String& t) { return typedValue (t, "0123456789.-"); };
         k.slider.updateText();
         k.slider.setTooltip (row.help);
         attachKnob (k.slider, [id = k.id] { return id; });
@@ -85,9 +87,9 @@ void LorvelEditor::configureSuppressorPanel()
         toggle->onClick = [this, toggle = toggle, id = juce::String (id)] { writeAsGesture (id, toggle->getToggleState() ? 1.0f : 0.0f); };
         supPanel.addAndMakeVisible (*toggle);
     }
-    supOnToggle.setTooltip ("Switch the resonance suppressor on or off. On, it adds about 85 ms of delay (the plug-in tells your host, so Logic keeps everything lined up); off, there is no delay.");
+    supOnToggle.setTooltip ("Switch the resonance suppressor on or off. On, it adds about 85 ms of delay (the plug-in tells your host, so your host keeps everything lined up); off, there is no delay.");
     listenToggle.setTooltip ("Listen to what is removed: hear only what the suppressor is taking out, to check it is taking out the right thing.");
-    sidechainToggle.setTooltip ("Make room for the sidechain: turn this sound down where the track routed to this plug-in's sidechain has energy, so it makes room for it (music under dialogue). Pick the track in the plug-in's Side Chain menu in Logic.");
+    sidechainToggle.setTooltip ("Make room for the sidechain: turn this sound down where the track routed to this plug-in's sidechain has energy, so it makes room for it (music under dialogue). Pick the track in the plug-in's Side Chain menu in your host.");
 
     supPanel.paintContent = [this] (juce::Graphics& g) { paintSuppressorPanel (g); };
 }
@@ -115,10 +117,10 @@ void LorvelEditor::layoutSuppressorPanel()
     }
 }
 
-juce::String LorvelEditor::supStatusText() const
+const char* LorvelEditor::supStatusText() const
 {
     if (rawValue ("supKey", 0.0f) <= 0.5f)
-        return {};
+        return "";
     if (rawValue ("live", 0.0f) > 0.5f)
         return "off while Live is on";
     if (rawValue ("supOn", 0.0f) <= 0.5f)
@@ -156,12 +158,28 @@ void LorvelEditor::paintSuppressorPanel (juce::Graphics& g)
         }
     }
 
-    const auto status = supStatusText();
-    if (status.isNotEmpty())
+    const auto* status = supStatusText();
+    if (*status != 0)
     {
         g.setColour (p.textDim);
         g.setFont (familyFont (11.5f, true));
-        g.drawText (status, juce::Rectangle<int> (supPanel.getWidth() - 222, 12, 200, 16), juce::Justification::centredRight, false);
+        g.drawText (status, supStatusArea(), juce::Justification::centredLeft, false);
+    }
+}
+
+juce::Rectangle<int> LorvelEditor::supStatusArea() const
+{
+    // Over the toggles it speaks of, where no heading or label of the knobs reaches in either form.
+    return { toggleX, statusY, knobsX - toggleX - statusGap, statusHeight };
+}
+
+void LorvelEditor::refreshSupStatus()
+{
+    const auto* status = supStatusText();
+    if (std::strcmp (status, shownSupStatus) != 0)
+    {
+        shownSupStatus = status;
+        supPanel.repaint (supStatusArea());
     }
 }
 

@@ -55,6 +55,11 @@ void FamilyLookAndFeel::setDark (bool shouldBeDark)
     setColour (juce::TextEditor::backgroundColourId, palette.line);
     setColour (juce::TextEditor::highlightColourId, palette.accent.withAlpha ((juce::uint8) 0x4c));
     setColour (juce::CaretComponent::caretColourId, palette.accent);
+    setColour (juce::PopupMenu::backgroundColourId, palette.surface);
+    setColour (juce::PopupMenu::textColourId, palette.text);
+    setColour (juce::PopupMenu::headerTextColourId, palette.textDim);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, palette.accent);
+    setColour (juce::PopupMenu::highlightedTextColourId, palette.onAccent);
 }
 
 void FamilyLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool)

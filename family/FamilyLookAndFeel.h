@@ -11,7 +11,7 @@ class FamilyLookAndFeel : public juce::LookAndFeel_V4
 public:
     FamilyLookAndFeel();
 
-    /** Switches the palette and the JUCE colour IDs that depend on it; does not repaint. */
+    /** Switches the palette and the JUCE colour IDs that depend on it (menus included); does not repaint. */
     void setDark (bool shouldBeDark);
 
     void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down) override;

@@ -62,7 +62,7 @@ void HeaderSwitch::paint (juce::Graphics& g)
 DeltaControl::DeltaControl (juce::AudioProcessorValueTreeState& state)
     : HeaderSwitch (state, "delta", "DELTA", deltaWidth)
 {
-    setTooltip ("Delta: hear only what the compressor is taking off (the sound that comes in minus the sound that goes out), "
+    setTooltip ("Delta: hear only what the plug-in is taking off (the sound that comes in minus the sound that goes out), "
                 "to check that it is working on the right thing.");
 }
 

@@ -24,6 +24,14 @@ const char* const matchHelp = "Gain match: keeps the output as loud as the sound
 const char* const bypassHelp = "Bypass: plays the sound as it came in, without this plug-in (it stays in time with the other tracks). "
                                "Your music software's own bypass button for this plug-in does the same.";
 
+/** The attachment opens and closes the drag's gesture; `gesture` only learns of it, so the strip
+    can close it if it goes before the release. */
+void followDrags (juce::Slider& knob, HeldGesture& gesture, juce::RangedAudioParameter* parameter)
+{
+    knob.onDragStart = [&gesture, parameter] { gesture.hold (parameter); };
+    knob.onDragEnd = [&gesture] { gesture.release(); };
+}
+
 void setUpKnob (juce::Slider& knob, double resetValue, const char* help)
 {
     knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
@@ -53,6 +61,8 @@ IoStrip::IoStrip (IoHost& ioHost)
     outAttachment = std::make_unique<SliderAttachment> (state, host.ioOutputId(), out);
     setUpKnob (in, defaultOf (state, "inGain"), inHelp);
     setUpKnob (out, 0.0, outHelp);
+    followDrags (in, inGesture, state.getParameter ("inGain"));
+    followDrags (out, outGesture, state.getParameter (host.ioOutputId()));
     addAndMakeVisible (in);
     addAndMakeVisible (out);
 
@@ -75,6 +85,11 @@ IoStrip::IoStrip (IoHost& ioHost)
 
 IoStrip::~IoStrip()
 {
+    // The attachments go before the knobs and never end a gesture themselves: a drag the closing
+    // window cuts short ends here.
+    for (auto* gesture : { &inGesture, &outGesture })
+        if (auto* parameter = gesture->release())
+            parameter->endChangeGesture();
     setLookAndFeel (nullptr);
 }
 

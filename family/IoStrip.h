@@ -2,6 +2,7 @@
 
 #include "family/BypassToggle.h"
 #include "family/FamilyLookAndFeel.h"
+#include "family/HeldGesture.h"
 #include "family/IoHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -44,6 +45,8 @@ private:
 
     IoHost& host;
     StripLook look;
+    // Before the knobs: a knob going mid-drag still reports the drag's end to them.
+    HeldGesture inGesture, outGesture;
     juce::Slider in, out;
     MatchButton match{"Match"};
     BypassToggle bypass;

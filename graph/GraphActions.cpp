@@ -1,5 +1,6 @@
 #include "graph/LorvelGraph.h"
 
+#include "graph/GestureText.h"
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
 #include "processor/SettingsReader.h"
@@ -42,6 +43,8 @@ int LorvelGraph::addBandAt (juce::Point<float> p, bool dynamic)
     setWithGesture (lorvelparams::bandId (band, "freq"), freq);
     setWithGesture (lorvelparams::bandId (band, "gain"), gain);
     setWithGesture (lorvelparams::bandId (band, "q"), 1.0f);
+    // A slot freed by a removed dynamic band would hand its dynamics on; the range and timing stay as they were.
+    setWithGesture (lorvelparams::bandId (band, "dynOn"), dynamic ? 1.0f : 0.0f);
     setWithGesture (lorvelparams::bandId (band, "on"), 1.0f);
     select (band);
     return band;
@@ -120,7 +123,7 @@ juce::PopupMenu LorvelGraph::menuFor (int node) const
         for (int t = 0; t < lorvelparams::numBandTypes; ++t)
             menu.addItem (typeActionBase + t, lorvelparams::bandTypeChoices()[t], true, type == t);
         menu.addSeparator();
-        menu.addItem (dynamicAction, "Dynamic (or option-drag)", true,
+        menu.addItem (dynamicAction, gesturetext::dynamicMenuItem(), true,
                       lorvelparams::isOn (rawValue (lorvelparams::bandId (node, "dynOn"))));
     }
     else
@@ -134,17 +137,24 @@ juce::PopupMenu LorvelGraph::menuFor (int node) const
     return menu;
 }
 
+juce::PopupMenu::Options LorvelGraph::menuOptions()
+{
+    // The graph as target: the menu takes the window's scale and is dismissed when the graph goes.
+    return juce::PopupMenu::Options().withTargetComponent (this).withMousePosition();
+}
+
 void LorvelGraph::showMenu (int node)
 {
     // Without a display there is nowhere to put a menu.
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         return;
 
-    // The menu may outlive the graph when the window closes while it is open.
-    menuFor (node).showMenuAsync ({}, [graph = juce::Component::SafePointer<LorvelGraph> (this), node] (int result)
-                                  {
-                                      if (graph != nullptr)
-                                          graph->applyAction (node, result); });
+    auto menu = menuFor (node);
+    menu.setLookAndFeel (&getLookAndFeel()); // a menu is a window of its own: it takes no look from the graph unasked
+    menu.showMenuAsync (menuOptions(), [graph = juce::Component::SafePointer<LorvelGraph> (this), node] (int result)
+                        {
+                            if (graph != nullptr)
+                                graph->applyAction (node, result); });
 }
 
 void LorvelGraph::endInteraction()

@@ -1,15 +1,11 @@
 #include "graph/LorvelGraph.h"
 
+#include "graph/GestureText.h"
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
 
 namespace
 {
-const char* const graphHelp = "Drag a point to change its frequency and gain; rest on it for its options (type, dynamic, "
-                              "remove). Scroll over it for Q (or slope). Click and drag on empty space to add a band; hold "
-                              "option while you do it to make it dynamic. Double-click a band to delete it. Option-click a "
-                              "band to make it dynamic; hold option while dragging to set how much. Hold Control on a band "
-                              "to hear only what it works on. Right-click for more.";
 const char* const highPassHelp = "A high-pass filter: takes out the low end below a point you then drag on the graph. It is "
                                  "not there until you switch it on.";
 const char* const lowPassHelp = "A low-pass filter: takes out the top end above a point you then drag on the graph. It is "
@@ -20,7 +16,7 @@ LorvelGraph::LorvelGraph (LorvelProcessor& owner)
     : processor (owner)
 {
     setOpaque (true);
-    setTooltip (graphHelp);
+    setTooltip (gesturetext::graphHelp());
     hpButton.setTooltip (highPassHelp);
     lpButton.setTooltip (lowPassHelp);
     hpAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.state, "hpOn", hpButton);

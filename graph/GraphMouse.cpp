@@ -20,6 +20,13 @@ constexpr float dynRangePerWheel = 12.0f;
 constexpr float qWheelExponent = 1.5f;
 constexpr float minQ = 0.1f;
 constexpr float maxQ = 18.0f;
+
+/** Option (Alt) makes a press or drag work on the band's dynamics; so does the middle button, for
+    window managers that keep Alt-drag to move windows. */
+bool worksOnDynamics (const juce::ModifierKeys& mods)
+{
+    return mods.isAltDown() || mods.isMiddleButtonDown();
+}
 } // namespace
 
 void LorvelGraph::mouseMove (const juce::MouseEvent& e)
@@ -102,7 +109,7 @@ void LorvelGraph::mouseDown (const juce::MouseEvent& e)
     }
 
     const auto insidePlot = axis().bounds().contains (p);
-    if (! mods.isAltDown())
+    if (! worksOnDynamics (mods))
     {
         if (node >= 0)
         {
@@ -130,7 +137,6 @@ void LorvelGraph::mouseDown (const juce::MouseEvent& e)
         const auto band = addBandAt (p, true);
         if (band >= 0)
         {
-            setWithGesture (lorvelparams::bandId (band, "dynOn"), 1.0f);
             newBand = true;
             beginDragging (band);
         }
@@ -172,7 +178,7 @@ void LorvelGraph::mouseDrag (const juce::MouseEvent& e)
     }
 
     // A band made by this very gesture is placed, not ranged, even with option held.
-    const auto wantRange = e.mods.isAltDown() && ! newBand;
+    const auto wantRange = worksOnDynamics (e.mods) && ! newBand;
     if (isBand (node) && wantRange != rangeMode)
         setRangeMode (node, wantRange, p.y);
 
@@ -217,6 +223,10 @@ void LorvelGraph::mouseDoubleClick (const juce::MouseEvent& e)
 
 void LorvelGraph::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    // A held button means a drag holds its gestures open; a wheel change now would nest another.
+    if (e.mods.isAnyMouseButtonDown())
+        return;
+
     auto node = nodeAt (e.position);
     if (node < 0)
         node = selected;

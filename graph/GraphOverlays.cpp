@@ -3,6 +3,7 @@
 #include "dsp/Coeffs.h"
 #include "family/FamilyFont.h"
 #include "family/FamilyLookAndFeel.h"
+#include "graph/GestureText.h"
 #include "graph/GraphStyle.h"
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
@@ -37,9 +38,6 @@ void drawDynamicRange (juce::Graphics& g, const PlotAxis& plot, const lorvel::Ba
     g.drawLine (x, from, x, to, thickness);
     g.fillEllipse (juce::Rectangle<float> (dotSize, dotSize).withCentre ({ x, to }));
 }
-
-const char* const hintText = "Click and drag on empty space to add a band  \xc2\xb7  scroll on a band for its width (Q)  "
-                             "\xc2\xb7  option and scroll for its dynamic amount  \xc2\xb7  double-click a band to delete it";
 } // namespace
 
 void LorvelGraph::paintDynamicMarkers (juce::Graphics& g, const PlotAxis& plot, const FamilyPalette& palette) const
@@ -234,6 +232,6 @@ void LorvelGraph::paintHint (juce::Graphics& g, const PlotAxis& plot, const Fami
         return;
     g.setColour (withAlpha (palette.textDim, 0xBF));
     g.setFont (familyFont (12.0f, true));
-    g.drawText (juce::String (juce::CharPointer_UTF8 (hintText)), juce::Rectangle<float> (46.0f, 18.0f, plot.width - 24.0f, 18.0f),
+    g.drawText (gesturetext::hint(), juce::Rectangle<float> (46.0f, 18.0f, plot.width - 24.0f, 18.0f),
                 juce::Justification::centred, true);
 }

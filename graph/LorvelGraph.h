@@ -81,7 +81,8 @@ public:
         frequency, gain and Q; a pass filter's frequency), held until `endInteraction`. */
     void beginDragging (int node);
     /** Switches on the lowest free band at p (type from its frequency, gain from its height or 0 dB
-        when dynamic) and selects it; -1 with nothing changed when all six bands are on. */
+        when dynamic, its dynamic switch as asked) and selects it; -1 with nothing changed when all
+        six bands are on. */
     int addBandAt (juce::Point<float> p, bool dynamic);
     /** Applies a tool-strip or menu action code; 0 (a dismissed menu) changes nothing. */
     void applyAction (int node, int action);
@@ -90,6 +91,8 @@ public:
     void updateSolo();
     /** The right-click menu, shown asynchronously; the picked item's ID goes to `applyAction`. */
     void showMenu (int node);
+    /** How that menu is shown: at the mouse, with the graph as its target component. */
+    juce::PopupMenu::Options menuOptions();
     /** The items of that menu: IDs are action codes, the node's current type or slope ticked. */
     juce::PopupMenu menuFor (int node) const;
     /** Closes whatever a press left open: the drag's change gestures (also a dynamic range in

@@ -38,13 +38,6 @@ struct CardRig
         return suffix == "gain" ? e.gainKnob : suffix == "q" ? e.qKnob : e.freqKnob;
     }
 
-    /** Every parameter the plug-in has, so that a log over them hears any write at all. */
-    std::vector<juce::AudioProcessorParameter*> allParameters()
-    {
-        const auto& list = processor.getParameters();
-        return { list.begin(), list.end() };
-    }
-
     TempHome home;
     LorvelProcessor processor;
     std::unique_ptr<LorvelEditor> editor { static_cast<LorvelEditor*> (processor.createEditorIfNeeded()) };
@@ -154,7 +147,7 @@ TEST (BandCard, KnobDragWritesOnlyItsParameterInsideOneGesture)
         auto& knob = rig.knob (c.knob);
         ASSERT_TRUE (knob.isVisible()) << c.id;
         const auto before = rig.raw (c.id);
-        GestureLog log (rig.allParameters());
+        GestureLog log (everyParameter (rig.processor));
         const auto slot = rig.processor.state.getParameter (c.id)->getParameterIndex();
 
         // The gesture opens with the press, before any value moves, and closes with the release.
@@ -198,7 +191,7 @@ TEST (BandCard, HostAutomationMovesTheKnobsWithinOneTickWithoutWritingBack)
 {
     CardRig rig (2);
     auto& e = *rig.editor;
-    GestureLog log (rig.allParameters());
+    GestureLog log (everyParameter (rig.processor));
     set (rig.processor, "b3freq", 3000.0f);
     set (rig.processor, "b3gain", -7.5f);
     set (rig.processor, "b3q", 4.0f);
@@ -254,7 +247,7 @@ TEST (BandCard, TextsAndDoubleClickValues)
 {
     CardRig rig (1);
     auto& e = *rig.editor;
-    EXPECT_EQ (e.qKnob.getValueFromText ("-3"), 3.0) << "the minus sign is dropped";
+    EXPECT_EQ (e.qKnob.getValueFromText ("Q 2.5"), 2.5) << "the text as the knob shows it";
     EXPECT_EQ (e.qKnob.getTextFromValue (1.5), "Q 1.50");
     EXPECT_EQ (e.gainKnob.getTextFromValue (3.0), "+3.0 dB");
     EXPECT_EQ (e.dynKnobs[0].slider.getTextFromValue (-6.0), "Range -6.0 dB");

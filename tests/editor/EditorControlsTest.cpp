@@ -168,3 +168,26 @@ TEST (EditorHelp, EveryControlShownHasAHelpTextAndTheAuditListsEachOnce)
     for (auto& k : e.supKnobs)
         EXPECT_EQ (std::count (controls.begin(), controls.end(), &k.slider), 1) << k.id;
 }
+
+// The help names no other product, no host that does not run here, and on Linux the key as the
+// keyboard says it.
+TEST (EditorHelp, TextsNameThisPlugInYourHostAndTheKeyAsTheKeyboardSaysIt)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    e.setSize (900, 700);
+    e.showSuppressor (true);
+    lorvelparams::setInUnits (rig.processor.state, "b2dynOn", 1.0f);
+    e.graph.select (1);
+    const auto audit = juce::String (family::tooltipAudit (e, 0));
+
+    for (const auto* wrong : { "compressor", "Logic" })
+        EXPECT_FALSE (audit.contains (wrong)) << wrong;
+#if ! JUCE_MAC
+    for (const auto* macOnly : { "option-", "Option-", " option " })
+        EXPECT_FALSE (audit.contains (macOnly)) << macOnly;
+#endif
+    EXPECT_TRUE (e.deltaControl.getTooltip().contains ("what the plug-in is taking off")) << e.deltaControl.getTooltip();
+    EXPECT_TRUE (e.supOnToggle.getTooltip().contains ("the plug-in tells your host, so your host keeps everything lined up"));
+    EXPECT_TRUE (e.sidechainToggle.getTooltip().endsWith ("Pick the track in the plug-in's Side Chain menu in your host."));
+}

@@ -5,6 +5,7 @@
 
 #include "dsp/SoloFilter.h"
 #include "editor/LorvelSculpt.h"
+#include "family/FamilyFont.h"
 #include "family/FamilyLookAndFeel.h"
 
 #include <memory>
@@ -247,6 +248,32 @@ TEST_F (Sculpt, AStripClosedMidDragLeavesNoGestureOrAuditionBehind)
     EXPECT_EQ (log.slots (GestureLog::end), (std::vector<int> { 4, 5 }));
     EXPECT_TRUE (log.balanced());
     EXPECT_EQ (processor.soloMode.load(), lorvel::SoloFilter::off);
+}
+
+// The legend names the strip's heights; drawn on the strip it would sit on the curve and the points.
+TEST_F (Sculpt, LegendSitsLeftOfTheStripClearOfCurvePointsAndZeroLine)
+{
+    for (const auto size : { juce::Point<int> (524, 58), juce::Point<int> (804, 58), juce::Point<int> (2204, 58), juce::Point<int> (width, height) })
+    {
+        sculpt.setSize (size.x, size.y);
+        const auto font = familyFont (10.5f, true);
+        const auto areas = sculpt.legendAreas();
+        for (size_t i = 0; i < areas.size(); ++i)
+        {
+            const auto& area = areas[i];
+            const auto where = size.toString() + " " + sculpt.legendWords[i];
+            EXPECT_LT (area.getRight(), 34.0f) << where << ": on the strip";
+            EXPECT_GE (area.getX(), 0.0f) << where;
+            EXPECT_GE (area.getWidth(), 0.8f * font.getStringWidthFloat (sculpt.legendWords[i])) << where << ": cut";
+            for (int k = 0; k < numPoints; ++k)
+                for (const auto db : { -24.0f, 0.0f, 12.0f })
+                    EXPECT_FALSE (area.intersects (juce::Rectangle<float> (14.0f, 14.0f).withCentre (at (k, db)))) << where << " point " << k;
+            if (i > 0)
+            {
+                EXPECT_GE (area.getY(), areas[i - 1].getY()) << where << ": top to bottom";
+            }
+        }
+    }
 }
 
 TEST_F (Sculpt, HoverFollowsTheNearestPointAndClearsOnExit)

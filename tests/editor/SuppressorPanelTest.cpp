@@ -1,8 +1,10 @@
 #include "editor/LorvelEditor.h"
+#include "family/FamilyFont.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/GestureLog.h"
 #include "tests/support/KnobDrag.h"
 #include "tests/support/PixelTools.h"
+#include "tests/support/RepaintCounter.h"
 #include "tests/support/SetParameter.h"
 #include "tests/support/TempHome.h"
 
@@ -32,6 +34,15 @@ struct SupRig
     LorvelProcessor processor;
     std::unique_ptr<LorvelEditor> editor { static_cast<LorvelEditor*> (processor.createEditorIfNeeded()) };
 };
+
+/** Paints the component as the window does when only `area` of it needs drawing. */
+void paintClipped (juce::Component& component, juce::Rectangle<int> area)
+{
+    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+    juce::Graphics g (image);
+    g.reduceClipRegion (area);
+    component.paintEntireComponent (g, true);
+}
 
 /** Whether the display, if any, lets the window grow to the tallest height the card asks for. */
 bool displayAllowsFullGrowth()
@@ -109,16 +120,40 @@ TEST (SuppressorPanel, StatusLineNamesWhatTheSidechainModeIsDoing)
         set (rig.processor, "live", c.live ? 1.0f : 0.0f);
         set (rig.processor, "supOn", c.on ? 1.0f : 0.0f);
         rig.processor.hasSidechain = c.sidechain;
-        EXPECT_EQ (e.supStatusText(), juce::String (c.text)) << c.text;
+        EXPECT_EQ (juce::String (e.supStatusText()), juce::String (c.text)) << c.text;
 
-        // The line is drawn at the card's top right, and only while there is one.
+        // The line is drawn in its area, and only while there is one.
         const auto painted = pixeltest::paint (e.supPanel);
-        const juce::Rectangle<int> line (e.supPanel.getWidth() - 222, 12, 200, 16);
+        const auto line = e.supStatusArea();
         int changed = 0;
         for (int y = line.getY(); y < line.getBottom(); ++y)
             for (int x = line.getX(); x < line.getRight(); ++x)
                 changed += painted.getPixelAt (x, y) != quiet.getPixelAt (x, y) ? 1 : 0;
         EXPECT_EQ (changed > 20, c.key) << c.text << ": " << changed << " pixels changed";
+    }
+}
+
+// The status line stays clear of the knobs' headings and labels and of every control, in both forms
+// of the card.
+TEST (SuppressorPanel, StatusLineIsClearOfHeadingsLabelsAndControls)
+{
+    for (const auto width : { 900, 1000, 1400, 2400 })
+    {
+        SupRig rig (width, 700);
+        auto& e = *rig.editor;
+        const auto status = e.supStatusArea();
+        EXPECT_TRUE (e.supPanel.getLocalBounds().reduced (10).contains (status)) << width << ": " << status.toString();
+        const auto widest = familyFont (11.5f, true).getStringWidthFloat ("listening to sidechain");
+        EXPECT_GE ((float) status.getWidth(), widest) << width;
+        for (auto* child : e.supPanel.getChildren())
+            EXPECT_FALSE (child->getBounds().intersects (status)) << width << ": " << child->getName() << " " << child->getBounds().toString();
+        for (const auto& k : e.supKnobs)
+        {
+            const auto b = k.slider.getBounds();
+            const juce::Rectangle<int> label (b.getX(), b.getY() - 16, b.getWidth(), 14), heading (b.getX(), b.getY() - 30, 2 * b.getWidth(), 12);
+            EXPECT_FALSE (label.intersects (status)) << width << ": label of " << k.label;
+            EXPECT_FALSE (heading.intersects (status)) << width << ": heading over " << k.label;
+        }
     }
 }
 
@@ -268,15 +303,90 @@ TEST (SuppressorPanel, LiveLocksTheCardAndSidechainModeSwapsTheThresholdHelp)
     }
 }
 
-TEST (SuppressorPanel, TypedTextKeepsOnlyTheNumberAndTheRangeLimitsIt)
+TEST (SuppressorPanel, TypedTextIsReadWithItsUnitAndTheRangeLimitsIt)
 {
     SupRig rig (1000, 578);
     auto& to = rig.knob ("To");
     to.setValue (to.getValueFromText ("2.5 kHz"));
-    EXPECT_DOUBLE_EQ (to.getValue(), 2000.0); // 2.5 is below the range, which starts at 2 kHz
+    EXPECT_DOUBLE_EQ (to.getValue(), 2500.0);
+    to.setValue (to.getValueFromText ("1.2 kHz"));
+    EXPECT_DOUBLE_EQ (to.getValue(), 2000.0); // below the range, which starts at 2 kHz
     auto& threshold = rig.knob ("Threshold");
     EXPECT_DOUBLE_EQ (threshold.getValueFromText ("-3 dB"), -3.0);
     EXPECT_DOUBLE_EQ (rig.knob ("Width").getValueFromText ("0.45 oct"), 0.45);
+}
+
+// Automation, a loaded state or the card's own Sidechain button: the line follows at the next tick,
+// and only its own area is drawn again.
+TEST (SuppressorPanel, StatusLineFollowsItsParametersWithinOneTickRepaintingOnlyItself)
+{
+    struct Step
+    {
+        const char* id;
+        float value;
+        const char* text;
+    };
+    const Step steps[] = {
+        { "supKey", 1.0f, "turn Suppress on" }, { "supOn", 1.0f, "no sidechain" }, { "live", 1.0f, "off while Live is on" },
+        { "live", 0.0f, "no sidechain" },       { "supKey", 0.0f, "" },
+    };
+    SupRig rig (1000, 578);
+    auto& e = *rig.editor;
+    auto* counter = new RepaintCounter;
+    e.supPanel.setCachedComponentImage (counter);
+    e.timerCallback();
+    const auto statusArea = e.supStatusArea();
+    const auto statusRepaints = [&]
+    { return std::count (counter->areas.begin(), counter->areas.end(), statusArea); };
+
+    for (const auto& step : steps)
+    {
+        set (rig.processor, step.id, step.value);
+        // A paint before the tick that covers only part of the card (a toggle's own repaint) shows
+        // the line no better than before.
+        paintClipped (e.supPanel, e.sidechainToggle.getBounds());
+        counter->clear();
+        e.timerCallback();
+        EXPECT_EQ (juce::String (e.supStatusText()), juce::String (step.text)) << step.id << " " << step.value;
+        EXPECT_EQ (statusRepaints(), 1) << step.id << " " << step.value;
+        EXPECT_EQ (counter->wholeCount, 0) << step.id << " " << step.value << ": the whole card was repainted";
+
+        counter->clear();
+        e.timerCallback();
+        EXPECT_EQ (counter->count, 0) << "nothing changed, yet the card repainted after " << step.id;
+    }
+
+    // The sidechain's arrival is no parameter, and the line follows it too.
+    set (rig.processor, "supKey", 1.0f);
+    e.timerCallback();
+    counter->clear();
+    rig.processor.hasSidechain = true;
+    e.timerCallback();
+    EXPECT_EQ (juce::String (e.supStatusText()), juce::String ("listening to sidechain"));
+    EXPECT_EQ (statusRepaints(), 1);
+    e.supPanel.setCachedComponentImage (nullptr);
+}
+
+// Automation, a loaded state or an undo moves the points without the strip's mouse.
+TEST (SuppressorPanel, SensitivityStripRedrawsWithinOneTickWhenItsPointsChangeElsewhere)
+{
+    SupRig rig (1000, 578);
+    auto& e = *rig.editor;
+    auto* counter = new RepaintCounter;
+    e.sculpt.setCachedComponentImage (counter);
+    e.timerCallback();
+    for (const auto k : { 0, 4, 9 })
+    {
+        counter->clear();
+        e.timerCallback();
+        EXPECT_EQ (counter->count, 0) << "repainted with nothing changed";
+
+        set (rig.processor, lorvel::sensitivityParamId (k), -6.0f - (float) k);
+        paintClipped (e.sculpt, { 0, 0, 20, 20 });
+        e.timerCallback();
+        EXPECT_EQ (counter->count, 1) << "point " << k;
+    }
+    e.sculpt.setCachedComponentImage (nullptr);
 }
 
 TEST (SuppressorPanel, HeldKnobIsShownInTheGraphsReadoutAndFromAndToMarkTheRange)

@@ -94,6 +94,13 @@ TEST (FamilyLookAndFeel, SetDarkSwitchesPaletteAndColourIds)
         EXPECT_EQ (look.findColour (juce::TextEditor::backgroundColourId), expected.line);
         EXPECT_EQ (look.findColour (juce::TextEditor::highlightColourId), expected.accent.withAlpha ((juce::uint8) 0x4c));
         EXPECT_EQ (look.findColour (juce::CaretComponent::caretColourId), expected.accent);
+
+        // Menus shown with this look (the graph's right-click menu) in the window's colours.
+        EXPECT_EQ (look.findColour (juce::PopupMenu::backgroundColourId), expected.surface);
+        EXPECT_EQ (look.findColour (juce::PopupMenu::textColourId), expected.text);
+        EXPECT_EQ (look.findColour (juce::PopupMenu::headerTextColourId), expected.textDim);
+        EXPECT_EQ (look.findColour (juce::PopupMenu::highlightedBackgroundColourId), expected.accent);
+        EXPECT_EQ (look.findColour (juce::PopupMenu::highlightedTextColourId), expected.onAccent);
     }
 }
 

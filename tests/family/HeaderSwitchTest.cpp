@@ -60,7 +60,7 @@ TEST (HeaderSwitch, HelpTexts)
     FakeIoHost host;
     family::DeltaControl delta (host.state);
     family::LiveControl live (host.state, "The resonance suppressor is switched off (it is what delays the sound); the EQ itself has no delay either way.");
-    EXPECT_EQ (delta.getTooltip(), "Delta: hear only what the compressor is taking off (the sound that comes in minus the sound that goes out), "
+    EXPECT_EQ (delta.getTooltip(), "Delta: hear only what the plug-in is taking off (the sound that comes in minus the sound that goes out), "
                                    "to check that it is working on the right thing.");
     EXPECT_EQ (live.getTooltip(), "Live: no delay at all, for playing through the plug-in. The resonance suppressor is switched off "
                                   "(it is what delays the sound); the EQ itself has no delay either way.");

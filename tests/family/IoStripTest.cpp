@@ -1,4 +1,5 @@
 #include "FakeIoHost.h"
+#include "tests/support/GestureLog.h"
 #include "tests/support/PixelTools.h"
 
 #include "family/IoStrip.h"
@@ -94,6 +95,40 @@ TEST (IoStrip, ControlsFollowAndWriteTheirParameters)
         EXPECT_EQ (knob->getTextBoxHeight(), 16);
         EXPECT_TRUE (knob->isTextBoxEditable());
     }
+}
+
+// Closing the window mid-drag: the attachment goes without ending its gesture, so the strip does.
+TEST (IoStrip, ClosingMidDragEndsTheKnobsGesture)
+{
+    struct Case
+    {
+        const char* id;
+        juce::Slider& (family::IoStrip::*knob)();
+    };
+    for (const auto& c : { Case { "inGain", &family::IoStrip::inKnob }, Case { "out", &family::IoStrip::outKnob } })
+    {
+        StripUnderTest t (true);
+        auto& knob = ((*t.strip).*c.knob)();
+        GestureLog log ({ t.host.state.getParameter (c.id) });
+        knob.mouseDown (pixeltest::mouseAt (knob, { 20.0f, 20.0f }));
+        knob.mouseDrag (pixeltest::mouseAt (knob, { 20.0f, 8.0f }));
+        ASSERT_EQ (log.slots (GestureLog::begin).size(), 1u) << c.id;
+
+        t.strip.reset();
+        EXPECT_EQ (log.slots (GestureLog::end).size(), 1u) << c.id;
+        EXPECT_TRUE (log.balanced()) << c.id;
+    }
+
+    // A drag that ended normally is not ended twice.
+    StripUnderTest t (true);
+    GestureLog log ({ t.host.state.getParameter ("inGain") });
+    auto& knob = t.strip->inKnob();
+    knob.mouseDown (pixeltest::mouseAt (knob, { 20.0f, 20.0f }));
+    knob.mouseDrag (pixeltest::mouseAt (knob, { 20.0f, 8.0f }));
+    knob.mouseUp (pixeltest::mouseAt (knob, { 20.0f, 8.0f }));
+    t.strip.reset();
+    EXPECT_EQ (log.slots (GestureLog::end).size(), 1u);
+    EXPECT_TRUE (log.balanced());
 }
 
 TEST (IoStrip, HelpTexts)

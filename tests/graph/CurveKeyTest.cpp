@@ -1,6 +1,7 @@
 #include "tests/dsp/SignalHelpers.h"
 #include "tests/graph/GraphRig.h"
 #include "tests/support/ProcessorRig.h"
+#include "tests/support/RepaintCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +10,6 @@
 namespace
 {
 using lorvelparams::bandId;
-
-/** Counts the graph's repaint requests: a component with a cached image hands every repaint to it. */
-struct RepaintCounter : juce::CachedComponentImage
-{
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { return ++count, false; }
-    bool invalidate (const juce::Rectangle<int>&) override { return ++count, false; }
-    void releaseResources() override {}
-
-    int count = 0;
-};
 
 /** A graph that records its repaints; `paintOnce` paints it as the window would. */
 struct WatchedGraph : GraphRig

@@ -1,3 +1,4 @@
+#include "graph/GestureText.h"
 #include "tests/graph/GraphRig.h"
 #include "tests/graph/MouseEvents.h"
 #include "tests/graph/ParameterRecorder.h"
@@ -17,6 +18,13 @@ struct MenuLine
 
     bool operator== (const MenuLine& o) const { return id == o.id && text == o.text && ticked == o.ticked; }
 };
+
+// The key the menu names: option on a Mac, Alt on the desktops where the key says Alt.
+#if JUCE_MAC
+const juce::String dynamicItem { "Dynamic (or option-drag)" };
+#else
+const juce::String dynamicItem { "Dynamic (or Alt-drag)" };
+#endif
 
 std::ostream& operator<< (std::ostream& os, const MenuLine& line)
 {
@@ -38,13 +46,13 @@ TEST (LorvelGraphActions, MenuOffersTheNodesChoicesWithTheCurrentOnesTicked)
             "a dynamic high shelf",
             { { "b2type", 2 }, { "b2dynOn", 1 } },
             1,
-            { { 100, "Bell", false }, { 101, "Low shelf", false }, { 102, "High shelf", true }, { 103, "Notch", false }, { 0, "", false }, { 2, "Dynamic (or option-drag)", true }, { 1, "Remove", false } },
+            { { 100, "Bell", false }, { 101, "Low shelf", false }, { 102, "High shelf", true }, { 103, "Notch", false }, { 0, "", false }, { 2, dynamicItem, true }, { 1, "Remove", false } },
         },
         {
             "a static bell",
             {},
             2,
-            { { 100, "Bell", true }, { 101, "Low shelf", false }, { 102, "High shelf", false }, { 103, "Notch", false }, { 0, "", false }, { 2, "Dynamic (or option-drag)", false }, { 1, "Remove", false } },
+            { { 100, "Bell", true }, { 101, "Low shelf", false }, { 102, "High shelf", false }, { 103, "Notch", false }, { 0, "", false }, { 2, dynamicItem, false }, { 1, "Remove", false } },
         },
         {
             "a low-pass at 36 dB/oct",
@@ -121,6 +129,43 @@ TEST (LorvelGraphActions, DestroyingTheGraphMidGestureClosesEveryGestureAndTheAu
         EXPECT_EQ (processor.soloFreq.load(), 1000.0f) << c.name;
         EXPECT_EQ (processor.soloQ.load(), 1.0f) << c.name;
     }
+}
+
+// The graph as the menu's target: the menu takes the window's scale and goes when the graph goes.
+TEST (LorvelGraphActions, MenuIsShownAtTheMouseWithTheGraphAsItsTarget)
+{
+    GraphRig rig;
+    const auto options = rig.graph.menuOptions();
+    EXPECT_EQ (options.getTargetComponent(), &rig.graph);
+    EXPECT_TRUE (options.getTargetScreenArea().getWidth() <= 1 && options.getTargetScreenArea().getHeight() <= 1)
+        << "at the mouse, not around the whole graph: " << options.getTargetScreenArea().toString();
+}
+
+// The texts that name the graph's gestures name the key as the keyboard says it, and the middle
+// button where a desktop takes Alt-drag to move windows.
+TEST (LorvelGraphText, HelpHintAndMenuNameTheKeyAndTheMiddleButton)
+{
+    GraphRig rig;
+    rig.set ("b2on", 1.0f);
+    juce::String menuText;
+    const auto menu = rig.graph.menuFor (1);
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        menuText << it.getItem().text << "\n";
+    const std::pair<const char*, juce::String> texts[] = {
+        { "help", rig.graph.getTooltip() }, { "hint", gesturetext::hint() }, { "menu", menuText },
+    };
+#if JUCE_MAC
+    const juce::String key = "option";
+#else
+    const juce::String key = "Alt";
+    for (const auto& [what, text] : texts)
+        for (const auto* macOnly : { "option-", "Option-", " option " })
+            EXPECT_FALSE (text.contains (macOnly)) << what << ": " << text;
+#endif
+    for (const auto& [what, text] : texts)
+        EXPECT_TRUE (text.contains (key)) << what << ": " << text;
+    EXPECT_TRUE (rig.graph.getTooltip().contains ("middle button")) << rig.graph.getTooltip();
+    EXPECT_TRUE (gesturetext::hint().contains ("middle-drag")) << gesturetext::hint();
 }
 
 // A shown menu is a window of its own: this covers the press without one (headless); the window

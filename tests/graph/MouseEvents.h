@@ -7,6 +7,7 @@ namespace mouse
 {
 inline const juce::ModifierKeys left { juce::ModifierKeys::leftButtonModifier };
 inline const juce::ModifierKeys right { juce::ModifierKeys::rightButtonModifier };
+inline const juce::ModifierKeys middle { juce::ModifierKeys::middleButtonModifier };
 inline const juce::ModifierKeys option { juce::ModifierKeys::altModifier };
 inline const juce::ModifierKeys leftOption = left.withFlags (juce::ModifierKeys::altModifier);
 inline const juce::ModifierKeys leftShift = left.withFlags (juce::ModifierKeys::shiftModifier);

@@ -75,3 +75,10 @@ private:
     std::set<int> open;
     bool nested = false, unmatched = false;
 };
+
+/** Every parameter the processor has, so that a log over them hears any write at all. */
+inline std::vector<juce::AudioProcessorParameter*> everyParameter (juce::AudioProcessor& processor)
+{
+    const auto& list = processor.getParameters();
+    return { list.begin(), list.end() };
+}
