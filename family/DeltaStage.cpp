@@ -30,7 +30,7 @@ void DeltaStage::clearHistory() noexcept
         std::fill (ring.begin(), ring.end(), 0.0f);
 }
 
-void DeltaStage::capture (const juce::AudioBuffer<float>& hostBuffer, int numMainChannels, int latency)
+void DeltaStage::capture (const juce::AudioBuffer<float>& hostBuffer, int numMainChannels, int latency, bool deltaOn)
 {
     const auto numSamples = hostBuffer.getNumSamples();
 
@@ -52,17 +52,16 @@ void DeltaStage::capture (const juce::AudioBuffer<float>& hostBuffer, int numMai
         {
             auto* ringData = rings[(size_t) ch].data();
             ring::write (ringData, ringLength, writePosition, hostBuffer.getReadPointer (ch, start), length);
-            ring::read (delayedInput[(size_t) ch].data() + start, ringData, ringLength, writePosition - delay, length);
+            if (deltaOn)
+                ring::read (delayedInput[(size_t) ch].data() + start, ringData, ringLength, writePosition - delay, length);
         }
 
         writePosition = (writePosition + length) & ringMask;
     }
 }
 
-void DeltaStage::applyDelta (juce::AudioBuffer<float>& hostBuffer, int numMainChannels) noexcept
+void DeltaStage::applyDelta (juce::AudioBuffer<float>& hostBuffer, int numMainChannels, bool deltaOn) noexcept
 {
-    const auto deltaOn = deltaValue != nullptr && deltaValue->load (std::memory_order_relaxed) > 0.5f;
-
     if (deltaOn)
     {
         for (int ch = 0; ch < std::min (numMainChannels, numChannels); ++ch)

@@ -32,9 +32,10 @@ public:
             return;
         }
 
-        capture (hostBuffer, numMainChannels, latency);
+        const auto deltaOn = deltaValue != nullptr && deltaValue->load (std::memory_order_relaxed) > 0.5f;
+        capture (hostBuffer, numMainChannels, latency, deltaOn);
         mainChain();
-        applyDelta (hostBuffer, numMainChannels);
+        applyDelta (hostBuffer, numMainChannels, deltaOn);
     }
 
     /** 1 while delta listening is on, else 0; read by the I/O stage to pause gain match. */
@@ -46,8 +47,9 @@ private:
     static constexpr int ringMask = ringLength - 1;
     static constexpr int maxDelay = 8192;
 
-    void capture (const juce::AudioBuffer<float>& hostBuffer, int numMainChannels, int latency);
-    void applyDelta (juce::AudioBuffer<float>& hostBuffer, int numMainChannels) noexcept;
+    /** Keeps the input's history; the delayed copy is only made when `deltaOn` will use it. */
+    void capture (const juce::AudioBuffer<float>& hostBuffer, int numMainChannels, int latency, bool deltaOn);
+    void applyDelta (juce::AudioBuffer<float>& hostBuffer, int numMainChannels, bool deltaOn) noexcept;
 
     const std::atomic<float>* deltaValue = nullptr;
     std::array<std::vector<float>, numChannels> rings;

@@ -38,10 +38,23 @@ void DryLine::write (const juce::AudioBuffer<float>& block) noexcept
 
 const float* const* DryLine::delayed (int delay) noexcept
 {
-    const auto start = blockStart - juce::jlimit (0, maxDelay, delay);
+    const auto start = (blockStart - juce::jlimit (0, maxDelay, delay)) & mask;
+    // Most blocks lie in one piece of the line and are read where they are; only one that wraps
+    // is copied out.
+    const auto contiguous = start + lastLength <= length;
 
-    for (int ch = 0; ch < lastChannels; ++ch)
-        ring::read (readOut[(size_t) ch].data(), lines[(size_t) ch].data(), length, start, lastLength);
+    for (size_t ch = 0; ch < (size_t) lastChannels; ++ch)
+    {
+        if (contiguous)
+        {
+            readPointers[ch] = lines[ch].data() + start;
+        }
+        else
+        {
+            ring::read (readOut[ch].data(), lines[ch].data(), length, start, lastLength);
+            readPointers[ch] = readOut[ch].data();
+        }
+    }
 
     return readPointers.data();
 }

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+    #include <emmintrin.h>
+#endif
+
 namespace family
 {
 namespace
@@ -10,10 +14,34 @@ namespace
 constexpr float fullScaleFlat = 0.9995f;
 constexpr int flatRunForOver = 3;
 
+/** The largest magnitude in the block (0 for none). Four running maxima, so the scan is not held
+    up by one chain of comparisons. */
 float samplePeak (const float* data, int numSamples) noexcept
 {
-    const auto range = juce::FloatVectorOperations::findMinAndMax (data, numSamples);
-    return std::max (-range.getStart(), range.getEnd());
+    float peak = 0.0f;
+    int i = 0;
+#if defined(__SSE2__)
+    constexpr int step = 16;
+    const auto magnitudeBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    auto m0 = _mm_setzero_ps(), m1 = m0, m2 = m0, m3 = m0;
+    const auto magnitude = [&] (int at) { return _mm_and_ps (_mm_loadu_ps (data + at), magnitudeBits); };
+
+    for (; i + step <= numSamples; i += step)
+    {
+        m0 = _mm_max_ps (m0, magnitude (i));
+        m1 = _mm_max_ps (m1, magnitude (i + 4));
+        m2 = _mm_max_ps (m2, magnitude (i + 8));
+        m3 = _mm_max_ps (m3, magnitude (i + 12));
+    }
+
+    alignas (16) std::array<float, 4> lanes {};
+    _mm_store_ps (lanes.data(), _mm_max_ps (_mm_max_ps (m0, m1), _mm_max_ps (m2, m3)));
+    for (auto lane : lanes)
+        peak = std::max (peak, lane);
+#endif
+    for (; i < numSamples; ++i)
+        peak = std::max (peak, std::abs (data[i]));
+    return peak;
 }
 
 void raiseTo (std::atomic<float>& value, float candidate) noexcept

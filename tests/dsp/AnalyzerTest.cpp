@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 using namespace testsupport;
 
@@ -67,4 +69,62 @@ TEST (SpectrumTap, KeepsTheLatestHalfRingOfTheMonoMixOldestFirst)
     tap->push (nullptr, 0, 8192);
     tap->copyLatestHalf (frame.data());
     EXPECT_TRUE (std::all_of (frame.begin(), frame.end(), [] (float x) { return x == 0.0f; }));
+}
+
+namespace
+{
+struct TapCase
+{
+    int numChannels;
+    std::vector<int> blockSizes; // repeated until the stream ends
+};
+
+} // namespace
+
+// After every block, whatever its size and wherever it leaves the ring's end, the editor's frame is
+// the mono mix of the latest half ring, sample for sample.
+TEST (SpectrumTap, FrameIsTheLatestMonoMixAfterEveryBlock)
+{
+    const std::vector<TapCase> cases {
+        { 2, { 999 } },
+        { 2, { 1, 255, 256, 257, 4096 } },
+        { 2, { 16384, 20000, 3 } },
+        { 1, { 300, 7000 } },
+        { 0, { 5000 } },
+    };
+    constexpr int total = 60000;
+    constexpr int half = SpectrumTap::ringSize / 2;
+
+    for (const auto& c : cases)
+    {
+        std::vector<float> left (total), right (total);
+        for (int i = 0; i < total; ++i)
+        {
+            left[(size_t) i] = (float) (i % 1009) - 500.0f;
+            right[(size_t) i] = (float) (i % 7) * 0.25f;
+        }
+        const auto mono = [&] (int n)
+        {
+            if (n < 0 || c.numChannels == 0)
+                return 0.0f;
+            return c.numChannels == 1 ? left[(size_t) n] : (left[(size_t) n] + right[(size_t) n]) / 2.0f;
+        };
+
+        auto tap = std::make_unique<SpectrumTap>();
+        std::vector<float> frame (half);
+        int written = 0;
+
+        for (size_t block = 0; written < total; ++block)
+        {
+            const auto n = std::min (c.blockSizes[block % c.blockSizes.size()], total - written);
+            const float* channels[] { left.data() + written, right.data() + written };
+            tap->push (channels, c.numChannels, n);
+            written += n;
+
+            tap->copyLatestHalf (frame.data());
+            for (int i = 0; i < half; ++i)
+                ASSERT_EQ (frame[(size_t) i], mono (written - half + i))
+                    << c.numChannels << " channels, " << written << " samples written, frame sample " << i;
+        }
+    }
 }

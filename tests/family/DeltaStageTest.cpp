@@ -64,6 +64,59 @@ TEST (DeltaStage, PlaysTheDelayedInputMinusTheOutput)
     }
 }
 
+struct SwitchCase
+{
+    int latency;
+    int blockSize;
+    int switchAfter; // samples played before delta is switched on
+};
+
+std::ostream& operator<< (std::ostream& stream, const SwitchCase& c)
+{
+    return stream << "latency " << c.latency << ", blocks of " << c.blockSize << ", delta on after " << c.switchAfter;
+}
+
+// The input's history is kept while delta is off, so the first block with delta on already
+// removes the chain's output from the input of `latency` samples before.
+TEST (DeltaStage, SwitchedOnMidwayPlaysTheDelayedInputAtOnce)
+{
+    const std::vector<SwitchCase> cases {
+        { 4096, 512, 10240 },
+        { 0, 333, 9990 },
+        { 8192, 1000, 20000 },
+        { 4096, 20000, 20000 },
+    };
+    constexpr float chainGain = 0.25f;
+
+    for (const auto& c : cases)
+    {
+        IoRig rig (rate);
+        rig.prepare();
+        const auto input = noise (2, 60000, 0.25f, 47);
+        int switchedAt = -1;
+        const auto output = rig.run (input, c.blockSize, c.latency, delayedGain (c.latency, chainGain),
+                                     [&] (int next)
+                                     {
+                                         if (switchedAt < 0 && next >= c.switchAfter)
+                                         {
+                                             rig.set ("delta", 1.0f);
+                                             switchedAt = next;
+                                         }
+                                     });
+        ASSERT_GE (switchedAt, 0) << c;
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto& x = input[(size_t) ch];
+            for (int i = switchedAt; i < (int) x.size(); ++i)
+            {
+                const auto expected = (1.0f - chainGain) * x[(size_t) (i - c.latency)];
+                ASSERT_NEAR (output[(size_t) ch][(size_t) i], expected, 1.0e-6f) << c << ", channel " << ch << ", sample " << i;
+            }
+        }
+    }
+}
+
 TEST (DeltaStage, ActiveFlagFollowsTheParameter)
 {
     IoRig rig (rate);

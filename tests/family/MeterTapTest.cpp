@@ -169,6 +169,24 @@ TEST (MeterTap, QuarterRateSineShowsMinusThreeDbAsSamplePeak)
     EXPECT_NEAR (toDb (tap.take().peak[0]), -3.0103, 0.01);
 }
 
+// The scan runs in wide steps with a tail; the peak is found wherever it sits and whatever its sign.
+TEST (MeterTap, SamplePeakIsTheLargestMagnitudeWhereverItSits)
+{
+    for (const int length : { 1, 15, 16, 17, 63, 512 })
+        for (int position = 0; position < length; position += std::max (1, length / 9))
+            for (const float sign : { 1.0f, -1.0f })
+            {
+                std::vector<float> samples ((size_t) length);
+                for (int i = 0; i < length; ++i)
+                    samples[(size_t) i] = (i % 2 == 0 ? 0.25f : -0.25f) * (float) (i % 3) / 3.0f;
+                samples[(size_t) position] = sign * 0.7f;
+
+                family::MeterTap tap;
+                tap.feed (blockOf (samples), false);
+                EXPECT_EQ (tap.take().peak[0], 0.7f) << "length " << length << ", peak at " << position << ", sign " << sign;
+            }
+}
+
 TEST (MeterTap, TruePeakOfAConstantIsTheConstant)
 {
     family::MeterTap tap;
