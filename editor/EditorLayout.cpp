@@ -68,6 +68,7 @@ void LorvelEditor::layoutHeader()
     deltaControl.setBounds (206, 17, 62, 28);
     liveControl.setBounds (274, 17, 54, 28);
     suppressToggle.setBounds (liveControl.getRight() + 12, 17, 96, 28);
+    editBar.setBounds (suppressToggle.getRight() + 12, 17, EditBar::preferredWidth, 28);
     spectrumSwitch.setBounds (right - 248, 21, 150, 26);
     rangeSwitch.setBounds (spectrumSwitch.getX() - 190, 21, 120, 26);
     ioStrip.setBounds (0, h - ioStripHeight, w, ioStripHeight);

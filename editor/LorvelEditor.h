@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditBar.h"
 #include "editor/FloatingPanel.h"
 #include "editor/HelpButton.h"
 #include "editor/LorvelSculpt.h"
@@ -34,6 +35,7 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
 
     /** The window size for a display's user area (none: no display), within the resize limits. */
     static juce::Point<int> initialSize (std::optional<juce::Rectangle<int>> userArea);
@@ -117,6 +119,9 @@ public:
     juce::Rectangle<int> graphFrame;
     bool syncing = false;
     family::HoldTracker holdTracker;
+    EditBar editBar;
+    // Last, so the window's gestures are recorded from the first to the last control.
+    EditHistory::WindowLink historyLink;
 
 private:
     /** Whether a selection is one of the six bands (not none, not a pass filter). */

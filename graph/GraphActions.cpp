@@ -143,8 +143,10 @@ void LorvelGraph::showMenu (int node)
     // The menu may outlive the graph when the window closes while it is open.
     menuFor (node).showMenuAsync ({}, [graph = juce::Component::SafePointer<LorvelGraph> (this), node] (int result)
                                   {
-                                      if (graph != nullptr)
-                                          graph->applyAction (node, result); });
+                                      if (graph == nullptr)
+                                          return;
+                                      const EditHistory::ScopedAction action (graph->processor.history);
+                                      graph->applyAction (node, result); });
 }
 
 void LorvelGraph::endInteraction()
@@ -168,6 +170,7 @@ void LorvelGraph::endInteraction()
         dragNode = -1;
         repaint();
     }
+    pressAction.reset();
 }
 
 void LorvelGraph::setWithGesture (const juce::String& id, float plainValue)

@@ -61,6 +61,7 @@ void LorvelGraph::mouseExit (const juce::MouseEvent&)
 
 void LorvelGraph::mouseDown (const juce::MouseEvent& e)
 {
+    pressAction.emplace (processor.history);
     const auto p = e.position;
     const auto& mods = e.mods;
     pendingAdd = false;
@@ -206,6 +207,7 @@ void LorvelGraph::mouseUp (const juce::MouseEvent&)
 
 void LorvelGraph::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    const EditHistory::ScopedAction action (processor.history);
     const auto node = nodeAt (e.position);
     if (isBand (node))
         applyAction (node, removeAction);
@@ -223,6 +225,8 @@ void LorvelGraph::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
     if (node < 0 || ! isOn (node))
         return;
 
+    const EditHistory::ScopedAction action (processor.history);
+    processor.history.continueRun (node);
     const auto dy = wheel.isReversed ? -wheel.deltaY : wheel.deltaY;
     const auto ids = idsOf (node);
     if (! isBand (node))

@@ -3,12 +3,14 @@
 #include "dsp/Settings.h"
 #include "graph/DisplayLines.h"
 #include "graph/PlotAxis.h"
+#include "processor/EditHistory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class LorvelProcessor;
@@ -152,6 +154,7 @@ public:
     std::vector<float> inputLine, outputLine;
     int lineCount = 0;
     displaylines::Targets lineTargets;
+    std::optional<EditHistory::ScopedAction> pressAction; // a press to its release is one undo step
 
 private:
     static constexpr int highPassNode = 6;
