@@ -1,0 +1,186 @@
+#include "editor/LorvelEditor.h"
+#include "processor/Parameters.h"
+#include "processor/PluginProcessor.h"
+#include "tests/graph/MouseEvents.h"
+#include "tests/graph/ParameterRecorder.h"
+#include "tests/support/KnobDrag.h"
+#include "tests/support/PixelTools.h"
+#include "tests/support/SetParameter.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+struct WindowRig
+{
+    WindowRig() { editor->setSize (1000, 578); }
+
+    std::vector<float> values()
+    {
+        std::vector<float> v;
+        for (auto* p : processor.getParameters())
+            v.push_back (p->getValue());
+        return v;
+    }
+
+    LorvelGraph& graph() { return editor->graph; }
+
+    void press (juce::Point<float> p, juce::ModifierKeys mods = mouse::left) { graph().mouseDown (mouse::event (graph(), p, mods, p, 1, false)); }
+    void drag (juce::Point<float> p, juce::Point<float> from) { graph().mouseDrag (mouse::event (graph(), p, mouse::left, from, 1, true)); }
+    void release (juce::Point<float> p, juce::Point<float> from) { graph().mouseUp (mouse::event (graph(), p, {}, from, 1, true)); }
+
+    /** A press at `from`, two moves and the release at `to`. */
+    void dragOnGraph (juce::Point<float> from, juce::Point<float> to)
+    {
+        press (from);
+        drag ((from + to) / 2.0f, from);
+        drag (to, from);
+        release (to, from);
+    }
+
+    TempHome home;
+    LorvelProcessor processor;
+    std::unique_ptr<LorvelEditor> editor { static_cast<LorvelEditor*> (processor.createEditorIfNeeded()) };
+};
+
+/** Names of the parameters whose normalised values differ. */
+juce::StringArray differing (LorvelProcessor& processor, const std::vector<float>& a, const std::vector<float>& b)
+{
+    juce::StringArray ids;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            ids.add (dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[(int) i])->getParameterID());
+    return ids;
+}
+} // namespace
+
+// Every kind of action in the window is one step: one undo puts all 95 parameters back exactly and
+// one redo brings the action's values back exactly, with every gesture begun and ended.
+TEST (UndoActions, EachActionIsOneStepUndoneAndRedoneExactly)
+{
+    using Act = std::function<void (WindowRig&)>;
+    const auto bandOn = [] (WindowRig& r) { set (r.processor, "b3on", 1.0f); };
+    const struct
+    {
+        const char* name;
+        Act setup;
+        Act act;
+    } cases[] {
+        { "graph drag", bandOn, [] (WindowRig& r)
+          {
+              const auto from = r.graph().nodePosition (2);
+              r.dragOnGraph (from, from.translated (60.0f, -40.0f));
+          } },
+        { "drag to create", {}, [] (WindowRig& r) { r.dragOnGraph ({ 300.0f, 120.0f }, { 340.0f, 90.0f }); } },
+        { "card knob", bandOn, [] (WindowRig& r)
+          {
+              r.graph().select (2);
+              dragKnob (r.editor->gainKnob, { 20.0f, 20.0f }, stepAwayFromTheEnd (r.editor->gainKnob, 12.0f));
+          } },
+        { "switch", {}, [] (WindowRig& r) { r.editor->rangeSwitch.onPick (3); } },
+        { "menu pick", bandOn, [] (WindowRig& r)
+          {
+              const EditHistory::ScopedAction action (r.processor.history);
+              r.graph().applyAction (2, LorvelGraph::typeActionBase + lorvel::notch);
+          } },
+        { "double-click delete", bandOn, [] (WindowRig& r)
+          {
+              const auto p = r.graph().nodePosition (2);
+              r.press (p);
+              r.release (p, p);
+              r.graph().mouseDoubleClick (mouse::event (r.graph(), p, {}, p, 2, false));
+          } },
+        { "sculpt stroke", {}, [] (WindowRig& r)
+          {
+              auto& sculpt = r.editor->sculpt;
+              sculpt.setBounds (0, 0, 500, 120);
+              const auto y = sculpt.yFor (-9.0f);
+              sculpt.mouseDown (pixeltest::mouseAt (sculpt, { sculpt.pointX (2), y }));
+              for (int k = 3; k <= 6; ++k)
+                  sculpt.mouseDrag (pixeltest::mouseAt (sculpt, { sculpt.pointX (k), y }));
+              sculpt.mouseUp (pixeltest::mouseAt (sculpt, { sculpt.pointX (6), y }));
+          } },
+        { "wheel run", bandOn, [] (WindowRig& r)
+          {
+              const auto p = r.graph().nodePosition (2);
+              for (int i = 0; i < 4; ++i)
+                  r.graph().mouseWheelMove (mouse::event (r.graph(), p, {}, p, 0, false), { 0.0f, 0.1f, false, false, false });
+          } },
+        { "A/B switch", [] (WindowRig& r)
+          {
+              r.processor.abSlots.switchSlot();
+              r.editor->rangeSwitch.onPick (0);
+              set (r.processor, "b5gain", 7.5f);
+          },
+          [] (WindowRig& r) { r.processor.abSlots.switchSlot(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        WindowRig rig;
+        if (c.setup)
+            c.setup (rig);
+        const auto before = rig.values();
+        ParameterRecorder recorder (rig.processor);
+
+        c.act (rig);
+        const auto after = rig.values();
+        EXPECT_FALSE (differing (rig.processor, before, after).isEmpty()) << "the action changed something";
+
+        ASSERT_TRUE (rig.processor.history.canUndo());
+        rig.processor.history.undo();
+        EXPECT_EQ (differing (rig.processor, rig.values(), before), juce::StringArray()) << "after undo";
+        rig.processor.history.redo();
+        EXPECT_EQ (differing (rig.processor, rig.values(), after), juce::StringArray()) << "after redo";
+
+        juce::StringArray faults;
+        recorder.gestures (faults);
+        EXPECT_TRUE (faults.isEmpty()) << faults.joinIntoString ("; ");
+    }
+}
+
+// The history and the slots belong to the instance: a closed and reopened window undoes what the
+// first one did.
+TEST (UndoActions, HistorySurvivesTheWindow)
+{
+    WindowRig rig;
+    const auto before = rig.values();
+    rig.dragOnGraph ({ 300.0f, 120.0f }, { 340.0f, 90.0f });
+    rig.editor.reset();
+    rig.editor.reset (static_cast<LorvelEditor*> (rig.processor.createEditorIfNeeded()));
+    rig.editor->timerCallback();
+    EXPECT_TRUE (rig.editor->editBar.undoButton.isEnabled());
+    EXPECT_FALSE (rig.editor->editBar.redoButton.isEnabled());
+    EXPECT_TRUE (EditBar::handleKey (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0), rig.processor.history));
+    EXPECT_EQ (rig.values(), before);
+    rig.editor->timerCallback();
+    EXPECT_FALSE (rig.editor->editBar.undoButton.isEnabled());
+    EXPECT_TRUE (rig.editor->editBar.redoButton.isEnabled());
+}
+
+// The listening controls are no settings: a switch between A and B leaves them as they are.
+TEST (UndoActions, SlotsLeaveTheListeningControlsAlone)
+{
+    WindowRig rig;
+    auto& slots = rig.processor.abSlots;
+    slots.switchSlot();
+    EXPECT_EQ (slots.active(), 1);
+    for (const auto* id : { "b1gain", "bypass", "delta", "supDelta" })
+        set (rig.processor, id, 1.0f);
+    const auto onB = rig.values();
+
+    slots.switchSlot();
+    EXPECT_EQ (slots.active(), 0);
+    EXPECT_EQ (differing (rig.processor, onB, rig.values()), juce::StringArray ({ "b1gain" }));
+    for (const auto* id : { "bypass", "delta", "supDelta" })
+        EXPECT_EQ (rig.processor.state.getRawParameterValue (id)->load(), 1.0f) << id;
+
+    slots.switchSlot();
+    EXPECT_EQ (rig.values(), onB);
+    rig.processor.history.undo();
+    EXPECT_EQ (slots.active(), 0) << "undoing a switch switches back";
+}
