@@ -1,4 +1,5 @@
 #include "editor/EditorLayout.h"
+#include "editor/HostKeys.h"
 #include "editor/LorvelEditor.h"
 
 #include "processor/PluginProcessor.h"
@@ -120,7 +121,8 @@ juce::Point<int> LorvelEditor::initialSize (std::optional<juce::Rectangle<int>> 
 
 bool LorvelEditor::keyPressed (const juce::KeyPress& key)
 {
-    return EditBar::handleKey (key, processor.history);
+    graph.endKeyRun(); // an undo takes the run of nudges as it stands
+    return EditBar::handleKey (key, processor.history) || hostkeys::passToHost (*this, key);
 }
 
 void LorvelEditor::configureHeaderSwitches()

@@ -61,6 +61,7 @@ void LorvelGraph::mouseExit (const juce::MouseEvent&)
 
 void LorvelGraph::mouseDown (const juce::MouseEvent& e)
 {
+    endKeyRun();
     pressAction.emplace (processor.history);
     const auto p = e.position;
     const auto& mods = e.mods;
@@ -95,10 +96,9 @@ void LorvelGraph::mouseDown (const juce::MouseEvent& e)
     if (mods.isRightButtonDown() || mods.isCtrlDown())
     {
         if (node >= 0)
-        {
             select (node);
+        if (node >= 0 || axis().bounds().contains (p))
             showMenu (node);
-        }
         return;
     }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace
@@ -109,6 +110,22 @@ TEST (UndoActions, EachActionIsOneStepUndoneAndRedoneExactly)
               for (int i = 0; i < 4; ++i)
                   r.graph().mouseWheelMove (mouse::event (r.graph(), p, {}, p, 0, false), { 0.0f, 0.1f, false, false, false });
           } },
+        { "keyboard run", bandOn, [] (WindowRig& r)
+          {
+              r.graph().select (2);
+              for (const auto code : { juce::KeyPress::rightKey, juce::KeyPress::rightKey, juce::KeyPress::upKey, juce::KeyPress::leftKey })
+                  EXPECT_TRUE (r.graph().keyPressed (juce::KeyPress (code)));
+              r.graph().endKeyRun(); // as the pause after the last key does
+          } },
+        { "paste", bandOn, [] (WindowRig& r)
+          {
+              juce::String clipboard;
+              r.graph().copyText = [&] (const juce::String& text) { clipboard = text; };
+              r.graph().pastedText = [&] { return clipboard; };
+              set (r.processor, "b3gain", -4.5f);
+              r.graph().applyAction (2, LorvelGraph::copyBandAction);
+              r.graph().applyAction (4, LorvelGraph::pasteBandAction);
+          } },
         { "A/B switch", [] (WindowRig& r)
           {
               r.processor.abSlots.switchSlot();
@@ -183,4 +200,58 @@ TEST (UndoActions, SlotsLeaveTheListeningControlsAlone)
     EXPECT_EQ (rig.values(), onB);
     rig.processor.history.undo();
     EXPECT_EQ (slots.active(), 0) << "undoing a switch switches back";
+}
+
+// A run of nudges holds one gesture per parameter and stays within the ranges; Tab walks the nodes
+// that are on, bands by frequency, then the pass filters; keys the graph does not use are left alone.
+TEST (UndoActions, KeysOnTheGraph)
+{
+    WindowRig rig;
+    set (rig.processor, "b2on", 1.0f);
+    set (rig.processor, "b5on", 1.0f);
+    set (rig.processor, "b5freq", 150.0f); // below band 2's 250 Hz
+    set (rig.processor, "lpOn", 1.0f);
+    set (rig.processor, "b2gain", 23.8f);
+    auto& graph = rig.graph();
+
+    EXPECT_FALSE (graph.keyPressed (juce::KeyPress (juce::KeyPress::upKey))) << "nothing selected";
+    graph.select (1);
+    ParameterRecorder recorder (rig.processor);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE (graph.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_TRUE (graph.keyPressed (juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_FALSE (graph.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    graph.endKeyRun();
+    EXPECT_EQ (rig.processor.state.getRawParameterValue ("b2gain")->load(), 24.0f);
+    EXPECT_NEAR (rig.processor.state.getRawParameterValue ("b2freq")->load(), 250.0 * std::pow (2.0, 1.0 / 48.0), 0.01);
+    juce::StringArray faults;
+    const auto gestures = recorder.gestures (faults);
+    EXPECT_TRUE (faults.isEmpty()) << faults.joinIntoString ("; ");
+    EXPECT_EQ (gestures.size(), 2u) << "one gesture per parameter for the whole run";
+
+    const struct
+    {
+        int from, direction, to;
+    } walks[] { { 4, 1, 1 }, { 1, 1, 7 }, { 7, 1, 4 }, { 4, -1, 7 }, { -1, 1, 4 } };
+    for (const auto& w : walks)
+        EXPECT_EQ (graph.nextOnNode (w.from, w.direction), w.to) << w.from << " " << w.direction;
+
+    graph.select (4);
+    EXPECT_TRUE (graph.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)));
+    EXPECT_EQ (rig.processor.state.getRawParameterValue ("b5on")->load(), 0.0f);
+    EXPECT_EQ (graph.selected, -1);
+}
+
+// A paste of text that is not ours changes nothing, makes no step and says why in the read-out.
+TEST (UndoActions, AForeignPasteChangesNothingAndSaysWhy)
+{
+    WindowRig rig;
+    const auto before = rig.values();
+    rig.graph().pastedText = [] { return juce::String ("Bell 1 kHz +3 dB, says my notebook"); };
+    rig.graph().applyAction (-1, LorvelGraph::pasteAllAction);
+    rig.graph().applyAction (2, LorvelGraph::pasteBandAction);
+    EXPECT_EQ (rig.values(), before);
+    EXPECT_FALSE (rig.processor.history.canUndo());
+    rig.editor->timerCallback();
+    EXPECT_TRUE (rig.graph().focusText.contains ("no OV EQ band")) << rig.graph().focusText;
 }
