@@ -92,10 +92,22 @@ std::optional<float> valueOf (const juce::AudioProcessorParameter* p, const juce
     return r.convertTo0to1 ((float) *value);
 }
 
+juce::StringArray splitOn (juce::String text, const juce::String& separator)
+{
+    juce::StringArray parts;
+    for (auto at = text.indexOf (separator); at >= 0; at = text.indexOf (separator))
+    {
+        parts.add (text.substring (0, at));
+        text = text.substring (at + separator.length());
+    }
+    parts.add (text);
+    return parts;
+}
+
 /** Reads the items after a line's colon for parameters named `prefix` + item name. */
 bool readItems (const juce::AudioProcessor& processor, const juce::String& items, const juce::String& prefix, Reading& reading)
 {
-    for (const auto& entry : juce::StringArray::fromTokens (items, itemSeparator, {}))
+    for (const auto& entry : splitOn (items.trim(), itemSeparator))
     {
         const auto name = prefix + entry.upToFirstOccurrenceOf (nameSeparator, false, false).trim();
         const auto text = entry.fromFirstOccurrenceOf (nameSeparator, false, false).trim();

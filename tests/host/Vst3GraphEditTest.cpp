@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -130,5 +131,81 @@ TEST_F (Vst3Host, DragOnTheEditorsGraphReachesTheHostAsOneGesturePerParameter)
     editor.reset();
     for (auto* parameter : instance->getParameters())
         parameter->removeListener (&log);
+}
+
+/** Remembers whether the host's own window heard the space bar. */
+struct SpaceListener : juce::KeyListener
+{
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+    {
+        heard = heard || key.getKeyCode() == juce::KeyPress::spaceKey;
+        return true;
+    }
+
+    bool heard = false;
+};
+
+std::vector<float> valuesOf (juce::AudioPluginInstance& instance)
+{
+    std::vector<float> values;
+    for (auto* parameter : instance.getParameters())
+        values.push_back (parameter->getValue());
+    return values;
+}
+
+// A band made by dragging is undone and redone from the keyboard in the hosted window, and the
+// space bar pressed after the click reaches the host's own window and changes no parameter.
+TEST_F (Vst3Host, DragCreateUndoRedoAndTheHostsSpaceBar)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display";
+
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    auto* on = parameterNamed (*instance, "Band 1 On");
+    auto* frequency = parameterNamed (*instance, "Band 1 Frequency");
+    auto* gain = parameterNamed (*instance, "Band 1 Gain");
+    ASSERT_TRUE (on != nullptr && frequency != nullptr && gain != nullptr);
+    ASSERT_EQ (on->getValue(), 0.0f);
+    const auto start = valuesOf (*instance);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    SpaceListener space;
+    editor->addKeyListener (&space);
+    editor->setTopLeftPosition (40, 40);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    pumpMessages (3000);
+
+    // Away from the off bands' places on the 0 dB line.
+    const auto from = screenPointOf (*editor, 1500.0, -6.0);
+    const auto to = screenPointOf (*editor, 1200.0, 5.0);
+    ASSERT_TRUE (moveTo (from));
+    ASSERT_TRUE (xdotool ({ "mousedown", "1" }));
+    for (int step = 1; step <= 8; ++step)
+        ASSERT_TRUE (moveTo (from + (to - from) * step / 8));
+    ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
+    pumpUntil ([&] { return on->getValue() == 1.0f && std::abs (plainValue (*gain) - 5.0) < 0.2; }, 20000);
+    pumpMessages (300);
+    ASSERT_EQ (on->getValue(), 1.0f);
+    const auto dragged = valuesOf (*instance);
+    EXPECT_NEAR (plainValue (*frequency), 1200.0, 1200.0 * 0.02);
+
+    ASSERT_TRUE (xdotool ({ "key", "ctrl+z" }));
+    pumpUntil ([&] { return on->getValue() == 0.0f; }, 10000);
+    EXPECT_EQ (valuesOf (*instance), start) << "undo: the band off, its frequency and gain as before";
+
+    ASSERT_TRUE (xdotool ({ "key", "ctrl+shift+z" }));
+    pumpUntil ([&] { return on->getValue() == 1.0f; }, 10000);
+    EXPECT_EQ (valuesOf (*instance), dragged) << "redo: back where it was dragged";
+
+    ASSERT_TRUE (xdotool ({ "key", "space" }));
+    pumpUntil ([&] { return space.heard; }, 10000);
+    EXPECT_TRUE (space.heard) << "the host's window hears the space bar";
+    EXPECT_EQ (valuesOf (*instance), dragged) << "space changes no parameter";
+
+    editor->removeKeyListener (&space);
+    editor.reset();
 }
 } // namespace

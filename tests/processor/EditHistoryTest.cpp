@@ -137,7 +137,7 @@ TEST (EditHistory, KeepsTheLatestHundredStepsAndANewActionDropsRedo)
     std::vector<std::vector<float>> states { start };
     for (int i = 1; i <= EditHistory::maxSteps + 5; ++i)
     {
-        rig.edit ("b3freq", (float) i / 200.0f);
+        rig.edit ("b3gain", (float) i / 200.0f);
         states.push_back (rig.values());
     }
 
@@ -153,7 +153,7 @@ TEST (EditHistory, KeepsTheLatestHundredStepsAndANewActionDropsRedo)
     rig.history().redo();
     rig.history().redo();
     EXPECT_EQ (rig.values(), states[7]);
-    rig.edit ("b3gain", 0.25f);
+    rig.edit ("b3q", 0.25f);
     EXPECT_FALSE (rig.history().canRedo()) << "a new action discards the redo steps";
     rig.history().undo();
     EXPECT_EQ (rig.values(), states[7]);
@@ -179,13 +179,20 @@ TEST (EditHistory, RunsOnOneTargetJoinWhileQuick)
         SCOPED_TRACE (c.name);
         HistoryRig rig;
         const auto start = rig.values();
-        rig.history().continueRun (2);
-        rig.edit ("b3q", 0.4f);
-        rig.edit ("b3gain", 0.45f); // one event may change more than one parameter
+        {
+            // As the graph handles one wheel event, which may change more than one parameter.
+            const EditHistory::ScopedAction event (rig.history());
+            rig.history().continueRun (2);
+            rig.edit ("b3q", 0.4f);
+            rig.edit ("b3gain", 0.45f);
+        }
         const auto afterFirst = rig.values();
         rig.clock += c.gap;
-        rig.history().continueRun (c.secondTarget);
-        rig.edit ("b3q", 0.5f);
+        {
+            const EditHistory::ScopedAction event (rig.history());
+            rig.history().continueRun (c.secondTarget);
+            rig.edit ("b3q", 0.5f);
+        }
         const auto afterSecond = rig.values();
 
         rig.history().undo();
