@@ -117,12 +117,16 @@ TEST (UndoActions, EachActionIsOneStepUndoneAndRedoneExactly)
                   EXPECT_TRUE (r.graph().keyPressed (juce::KeyPress (code)));
               r.graph().endKeyRun(); // as the pause after the last key does
           } },
-        { "paste", bandOn, [] (WindowRig& r)
+        { "paste", [] (WindowRig& r)
+          {
+              set (r.processor, "b3on", 1.0f);
+              set (r.processor, "b3gain", -4.5f);
+          },
+          [] (WindowRig& r)
           {
               juce::String clipboard;
               r.graph().copyText = [&] (const juce::String& text) { clipboard = text; };
               r.graph().pastedText = [&] { return clipboard; };
-              set (r.processor, "b3gain", -4.5f);
               r.graph().applyAction (2, LorvelGraph::copyBandAction);
               r.graph().applyAction (4, LorvelGraph::pasteBandAction);
           } },
