@@ -1,5 +1,7 @@
 #include "editor/EditBar.h"
 
+#include <utility>
+
 EditBar::EditBar (EditHistory& h, AbSlots& s)
     : history (h), slots (s)
 {
@@ -14,6 +16,7 @@ EditBar::EditBar (EditHistory& h, AbSlots& s)
     copyButton.onClick = [this] { slots.copyToOther(); };
     for (auto* button : { &undoButton, &redoButton, &slotButton, &copyButton })
     {
+        button->setClickingTogglesState (false);
         button->setWantsKeyboardFocus (false);
         button->setMouseClickGrabsKeyboardFocus (false);
         addAndMakeVisible (button);
@@ -24,12 +27,12 @@ EditBar::EditBar (EditHistory& h, AbSlots& s)
 void EditBar::resized()
 {
     auto area = getLocalBounds();
-    for (auto* button : { &undoButton, &redoButton, &slotButton })
+    const std::pair<juce::Button*, int> row[] { { &undoButton, historyWidth }, { &redoButton, historyWidth }, { &slotButton, slotWidth }, { &copyButton, copyWidth } };
+    for (const auto& [button, width] : row)
     {
-        button->setBounds (area.removeFromLeft (buttonWidth));
+        button->setBounds (area.removeFromLeft (width));
         area.removeFromLeft (gap);
     }
-    copyButton.setBounds (area.removeFromLeft (copyWidth));
 }
 
 void EditBar::refresh()

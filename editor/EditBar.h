@@ -5,8 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The header's small row for the everyday workflow: undo, redo, the A/B switch and its copy
-    action. It only calls the processor's history and slots, and shows their state at each tick. */
+/** A small row for the everyday workflow: undo, redo, the A/B switch and its copy action. It
+    only calls the processor's history and slots, and shows their state at each tick. */
 class EditBar : public juce::Component
 {
 public:
@@ -20,14 +20,15 @@ public:
     /** Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo; false for any other key. */
     static bool handleKey (const juce::KeyPress& key, EditHistory& history);
 
-    static constexpr int buttonWidth = 28, copyWidth = 42, gap = 2;
+    static constexpr int historyWidth = 38, slotWidth = 28, copyWidth = 40, gap = 2;
     /** The width the row needs. */
-    static constexpr int preferredWidth = 3 * (buttonWidth + gap) + copyWidth;
+    static constexpr int preferredWidth = 2 * historyWidth + slotWidth + copyWidth + 3 * gap;
 
-    juce::TextButton undoButton { juce::String::charToString (0x21b6) };
-    juce::TextButton redoButton { juce::String::charToString (0x21b7) };
-    juce::TextButton slotButton { "A" };
-    juce::TextButton copyButton { "copy" };
+    // Drawn as the family's pill buttons; none of them stays on.
+    juce::ToggleButton undoButton { "undo" };
+    juce::ToggleButton redoButton { "redo" };
+    juce::ToggleButton slotButton { "A" };
+    juce::ToggleButton copyButton { "copy" };
 
 private:
     EditHistory& history;
