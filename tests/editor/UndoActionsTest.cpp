@@ -5,6 +5,7 @@
 #include "tests/graph/ParameterRecorder.h"
 #include "tests/support/KnobDrag.h"
 #include "tests/support/PixelTools.h"
+#include "tests/support/ParameterValues.h"
 #include "tests/support/SetParameter.h"
 #include "tests/support/TempHome.h"
 
@@ -19,13 +20,7 @@ struct WindowRig
 {
     WindowRig() { editor->setSize (1000, 578); }
 
-    std::vector<float> values()
-    {
-        std::vector<float> v;
-        for (auto* p : processor.getParameters())
-            v.push_back (p->getValue());
-        return v;
-    }
+    std::vector<float> values() const { return normalisedValues (processor); }
 
     LorvelGraph& graph() { return editor->graph; }
 
@@ -47,15 +42,6 @@ struct WindowRig
     std::unique_ptr<LorvelEditor> editor { static_cast<LorvelEditor*> (processor.createEditorIfNeeded()) };
 };
 
-/** Names of the parameters whose normalised values differ. */
-juce::StringArray differing (LorvelProcessor& processor, const std::vector<float>& a, const std::vector<float>& b)
-{
-    juce::StringArray ids;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            ids.add (dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[(int) i])->getParameterID());
-    return ids;
-}
 } // namespace
 
 // Every kind of action in the window is one step: one undo puts all 95 parameters back exactly and
@@ -150,13 +136,13 @@ TEST (UndoActions, EachActionIsOneStepUndoneAndRedoneExactly)
 
         c.act (rig);
         const auto after = rig.values();
-        EXPECT_FALSE (differing (rig.processor, before, after).isEmpty()) << "the action changed something";
+        EXPECT_FALSE (differingIds (rig.processor, before, after).isEmpty()) << "the action changed something";
 
         ASSERT_TRUE (rig.processor.history.canUndo());
         rig.processor.history.undo();
-        EXPECT_EQ (differing (rig.processor, rig.values(), before), juce::StringArray()) << "after undo";
+        EXPECT_EQ (differingIds (rig.processor, rig.values(), before), juce::StringArray()) << "after undo";
         rig.processor.history.redo();
-        EXPECT_EQ (differing (rig.processor, rig.values(), after), juce::StringArray()) << "after redo";
+        EXPECT_EQ (differingIds (rig.processor, rig.values(), after), juce::StringArray()) << "after redo";
 
         juce::StringArray faults;
         recorder.gestures (faults);
@@ -196,7 +182,7 @@ TEST (UndoActions, SlotsLeaveTheListeningControlsAlone)
 
     slots.switchSlot();
     EXPECT_EQ (slots.active(), 0);
-    EXPECT_EQ (differing (rig.processor, onB, rig.values()), juce::StringArray ({ "b1gain" }));
+    EXPECT_EQ (differingIds (rig.processor, onB, rig.values()), juce::StringArray ({ "b1gain" }));
     for (const auto* id : { "bypass", "delta", "supDelta" })
         EXPECT_EQ (rig.processor.state.getRawParameterValue (id)->load(), 1.0f) << id;
 

@@ -1,4 +1,5 @@
 #include "tests/graph/ParameterRecorder.h"
+#include "tests/support/ParameterValues.h"
 #include "tests/support/SetParameter.h"
 
 #include "processor/PluginProcessor.h"
@@ -28,28 +29,13 @@ struct HistoryRig
         p.endChangeGesture();
     }
 
-    std::vector<float> values()
-    {
-        std::vector<float> v;
-        for (auto* p : processor.getParameters())
-            v.push_back (p->getValue());
-        return v;
-    }
+    std::vector<float> values() const { return normalisedValues (processor); }
 
     LorvelProcessor processor;
     EditHistory::WindowLink window { processor.history };
     double clock = 100.0;
 };
 
-/** Which parameters differ between two snapshots of every normalised value, by ID. */
-juce::StringArray differing (LorvelProcessor& processor, const std::vector<float>& a, const std::vector<float>& b)
-{
-    juce::StringArray ids;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            ids.add (dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[(int) i])->getParameterID());
-    return ids;
-}
 } // namespace
 
 // What the window does becomes one step per action; undo and redo put every value back exactly, each
@@ -66,7 +52,7 @@ TEST (EditHistory, StepsUndoAndRedoBitExactlyWithBalancedGestures)
         rig.edit ("b2gain", 0.2f);
     }
     const auto after = rig.values();
-    EXPECT_EQ (differing (rig.processor, start, after), juce::StringArray ({ "b2on", "b2freq", "b2gain" }));
+    EXPECT_EQ (differingIds (rig.processor, start, after), juce::StringArray ({ "b2on", "b2freq", "b2gain" }));
 
     ParameterRecorder recorder (rig.processor);
     ASSERT_TRUE (rig.history().canUndo());
@@ -227,7 +213,7 @@ TEST (EditHistory, AppliedValuesAreOneStep)
     rig.history().applyAsStep ({ { index ("b4gain"), 0.75f }, { index ("lpOn"), 1.0f }, { index ("b4q"), start[(size_t) index ("b4q")] } },
                                [&] { ++applied; });
     const auto after = rig.values();
-    EXPECT_EQ (differing (rig.processor, start, after), juce::StringArray ({ "b4gain", "lpOn" }));
+    EXPECT_EQ (differingIds (rig.processor, start, after), juce::StringArray ({ "b4gain", "lpOn" }));
     EXPECT_EQ (applied, 1);
 
     rig.history().undo();

@@ -1,3 +1,4 @@
+#include "tests/support/ParameterValues.h"
 #include "tests/support/SetParameter.h"
 
 #include "processor/PluginProcessor.h"
@@ -7,14 +8,6 @@
 
 namespace
 {
-std::vector<float> values (LorvelProcessor& processor)
-{
-    std::vector<float> v;
-    for (auto* p : processor.getParameters())
-        v.push_back (p->getValue());
-    return v;
-}
-
 /** Settings away from the defaults in every group, with values off any round number. */
 void setSomeOfEverything (LorvelProcessor& processor)
 {
@@ -42,7 +35,7 @@ TEST (SettingsText, AllSettingsCarryToAnotherInstanceExactly)
     ASSERT_TRUE (reading.problem.isEmpty()) << reading.problem;
     to.history.applyAsStep (reading.values);
     set (to, "bypass", 1.0f);
-    EXPECT_EQ (values (to), values (from));
+    EXPECT_EQ (normalisedValues (to), normalisedValues (from));
 }
 
 // A band goes to another band's slot, which it switches on; its own slot and other bands stay.
