@@ -157,6 +157,9 @@ void LorvelEditor::updateFocus()
         break;
     }
 
+    if (text.isEmpty())
+        text = graph.currentNotice();
+
     if (kind != graph.focusKind || text != graph.focusText || lo != graph.focusFrom || hi != graph.focusTo)
     {
         graph.focusKind = kind;
@@ -178,6 +181,8 @@ void LorvelEditor::timerCallback()
 
     syncControls();
     updateFocus();
+    editBar.refresh();
+    graph.endKeyRunAfterPause();
 
     // A pass filter switched off (with the graph's HP or LP toggle) is no longer a selection.
     if ((graph.selected == 6 || graph.selected == 7) && ! graph.isOn (graph.selected))

@@ -7,6 +7,7 @@ namespace
 {
 constexpr int meterWidth = 64;
 constexpr int ioStripHeight = 78;
+constexpr int editBarInset = 12, editBarHeight = 28;
 constexpr int graphInset = 10;         // the graph sits this far inside its frame
 constexpr int shortestLayout = 408;    // a shorter window is laid out as if it were this tall
 constexpr int sculptHeight = 58;
@@ -71,6 +72,8 @@ void LorvelEditor::layoutHeader()
     spectrumSwitch.setBounds (right - 248, 21, 150, 26);
     rangeSwitch.setBounds (spectrumSwitch.getX() - 190, 21, 120, 26);
     ioStrip.setBounds (0, h - ioStripHeight, w, ioStripHeight);
+    // In the strip's free space between the input knob and its centred buttons, even at the narrowest.
+    editBar.setBounds (meterWidth + editBarInset, h - (ioStripHeight + editBarHeight) / 2, EditBar::preferredWidth, editBarHeight);
     inputMeter.setBounds (0, 0, meterWidth, h - ioStripHeight);
     outputMeter.setBounds (w - meterWidth, 0, meterWidth, h - ioStripHeight);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditBar.h"
 #include "editor/FloatingPanel.h"
 #include "editor/HelpButton.h"
 #include "editor/LorvelSculpt.h"
@@ -36,6 +37,7 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
 
     /** The window size for a display's user area (none: no display), within the resize limits. */
     static juce::Point<int> initialSize (std::optional<juce::Rectangle<int>> userArea);
@@ -125,6 +127,9 @@ public:
     juce::Rectangle<int> graphFrame;
     bool syncing = false;
     family::HoldTracker holdTracker;
+    EditBar editBar;
+    // Last, so the window's gestures are recorded from the first to the last control.
+    EditHistory::WindowLink historyLink;
 
 private:
     const char* shownSupStatus = ""; // the status line as the tick last saw it (a paint may be clipped short of it)

@@ -1,4 +1,5 @@
 #include "editor/EditorLayout.h"
+#include "editor/HostKeys.h"
 #include "editor/LorvelEditor.h"
 
 #include "processor/PluginProcessor.h"
@@ -48,6 +49,8 @@ LorvelEditor::LorvelEditor (LorvelProcessor& p)
     , slopeSwitch ({ "6", "12", "18", "24", "36", "48", "72", "96" })
     , rangeSwitch ({ "6", "12", "18", "30" })
     , spectrumSwitch ({ "Off", "Out", "In + out" })
+    , editBar (p.history, p.abSlots)
+    , historyLink (p.history)
 {
     for (auto* knob : { &freqKnob, &gainKnob, &qKnob })
         makeKnob (*knob);
@@ -79,8 +82,10 @@ LorvelEditor::LorvelEditor (LorvelProcessor& p)
     // The window follows at the next tick, as it does for a theme restored with a project.
     themeButton.onClick = [this] { processor.themeState().toggle(); };
     helpButton.setTooltip ("Pop-up help: on or off");
-    for (auto* c : std::initializer_list<juce::Component*> { &inputMeter, &outputMeter, &themeButton, &helpButton, &deltaControl, &liveControl, &ioStrip })
+    for (auto* c : std::initializer_list<juce::Component*> { &inputMeter, &outputMeter, &themeButton, &helpButton, &deltaControl, &liveControl, &ioStrip, &editBar })
         addAndMakeVisible (c);
+    // Clicks anywhere in the window give it the keys, for undo and redo.
+    setWantsKeyboardFocus (true);
 
     look.setDark (processor.themeState().isDark());
     sendLookAndFeelChange();
@@ -112,6 +117,12 @@ juce::Point<int> LorvelEditor::initialSize (std::optional<juce::Rectangle<int>> 
         height = juce::jmin ((int) (heightShare * (double) userArea->getHeight()), defaultHeight);
     }
     return { juce::jmax (width, minWidth), juce::jmax (height, minHeight) };
+}
+
+bool LorvelEditor::keyPressed (const juce::KeyPress& key)
+{
+    graph.endKeyRun(); // an undo takes the run of nudges as it stands
+    return EditBar::handleKey (key, processor.history) || hostkeys::passToHost (*this, key);
 }
 
 void LorvelEditor::configureHeaderSwitches()

@@ -53,7 +53,9 @@ int LorvelGraph::addBandAt (juce::Point<float> p, bool dynamic)
 void LorvelGraph::applyAction (int node, int action)
 {
     const auto ids = idsOf (node);
-    if (action == removeAction)
+    if (action >= copyBandAction && action <= pasteAllAction)
+        clipboardAction (node, action);
+    else if (action == removeAction)
     {
         setOn (node, false);
         // A removed pass filter stays selected until the editor's timer notices it is off.
@@ -115,7 +117,11 @@ juce::PopupMenu LorvelGraph::menuFor (int node) const
     const auto ids = idsOf (node);
     juce::PopupMenu menu;
     if (ids.isEmpty())
+    {
+        menu.addItem (copyAllAction, "Copy all settings");
+        menu.addItem (pasteAllAction, "Paste all settings");
         return menu;
+    }
 
     if (isBand (node))
     {
@@ -131,6 +137,12 @@ juce::PopupMenu LorvelGraph::menuFor (int node) const
         const auto slope = juce::roundToInt (rawValue (ids[2]));
         for (int s = 0; s < lorvelparams::numSlopes; ++s)
             menu.addItem (slopeActionBase + s, lorvelparams::slopeChoices()[s], true, slope == s);
+        menu.addSeparator();
+    }
+    if (isBand (node))
+    {
+        menu.addItem (copyBandAction, "Copy band");
+        menu.addItem (pasteBandAction, "Paste band");
         menu.addSeparator();
     }
     menu.addItem (removeAction, "Remove", true, false);
@@ -153,12 +165,15 @@ void LorvelGraph::showMenu (int node)
     menu.setLookAndFeel (&getLookAndFeel()); // a menu is a window of its own: it takes no look from the graph unasked
     menu.showMenuAsync (menuOptions(), [graph = juce::Component::SafePointer<LorvelGraph> (this), node] (int result)
                         {
-                            if (graph != nullptr)
-                                graph->applyAction (node, result); });
+                            if (graph == nullptr)
+                                return;
+                            const EditHistory::ScopedAction action (graph->processor.history);
+                            graph->applyAction (node, result); });
 }
 
 void LorvelGraph::endInteraction()
 {
+    endKeyRun();
     processor.soloFreq.store (idleSoloHz);
     processor.soloQ.store (idleSoloQ);
     processor.soloMode.store (lorvel::SoloFilter::off);
@@ -178,6 +193,7 @@ void LorvelGraph::endInteraction()
         dragNode = -1;
         repaint();
     }
+    pressAction.reset();
 }
 
 void LorvelGraph::setWithGesture (const juce::String& id, float plainValue)

@@ -23,6 +23,7 @@ LorvelGraph::LorvelGraph (LorvelProcessor& owner)
     lpAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.state, "lpOn", lpButton);
     addAndMakeVisible (hpButton);
     addAndMakeVisible (lpButton);
+    setWantsKeyboardFocus (true);
 }
 
 LorvelGraph::~LorvelGraph()

@@ -68,6 +68,8 @@ void LorvelGraph::mouseExit (const juce::MouseEvent&)
 
 void LorvelGraph::mouseDown (const juce::MouseEvent& e)
 {
+    endKeyRun();
+    pressAction.emplace (processor.history);
     const auto p = e.position;
     const auto& mods = e.mods;
     pendingAdd = false;
@@ -101,10 +103,9 @@ void LorvelGraph::mouseDown (const juce::MouseEvent& e)
     if (mods.isRightButtonDown() || mods.isCtrlDown())
     {
         if (node >= 0)
-        {
             select (node);
+        if (node >= 0 || axis().bounds().contains (p))
             showMenu (node);
-        }
         return;
     }
 
@@ -212,6 +213,7 @@ void LorvelGraph::mouseUp (const juce::MouseEvent&)
 
 void LorvelGraph::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    const EditHistory::ScopedAction action (processor.history);
     const auto node = nodeAt (e.position);
     if (isBand (node))
         applyAction (node, removeAction);
@@ -233,6 +235,8 @@ void LorvelGraph::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
     if (node < 0 || ! isOn (node))
         return;
 
+    const EditHistory::ScopedAction action (processor.history);
+    processor.history.continueRun (node);
     const auto dy = wheel.isReversed ? -wheel.deltaY : wheel.deltaY;
     const auto ids = idsOf (node);
     if (! isBand (node))

@@ -3,12 +3,14 @@
 #include "dsp/Settings.h"
 #include "graph/DisplayLines.h"
 #include "graph/PlotAxis.h"
+#include "processor/EditHistory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class LorvelProcessor;
@@ -38,6 +40,18 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
+    /** With a node selected: arrows nudge frequency and gain (or slope), Tab and Shift+Tab move the
+        selection, Delete and Backspace remove, Escape deselects. Any other key is not the graph's. */
+    bool keyPressed (const juce::KeyPress& key) override;
+    /** Ends the gestures a run of nudges holds open; called at the next press, by undo and at a pause. */
+    void endKeyRun();
+    /** Per editor tick: a run of nudges ends once the keys pause this long. */
+    void endKeyRunAfterPause();
+    static constexpr double keyRunPauseMs = 500.0;
+    /** The node `direction` (+1 or -1) steps from `from` among the nodes that are on: bands in
+        frequency order, then the pass filters; the first when `from` is none of them; -1 if all are off. */
+    int nextOnNode (int from, int direction) const;
+
     /** One entry of a node's tool strip. */
     struct ToolItem
     {
@@ -52,6 +66,11 @@ public:
     static constexpr int dynamicAction = 2;
     static constexpr int typeActionBase = 100;
     static constexpr int slopeActionBase = 200;
+    // Clipboard action codes: a band's (on a band's menu) and every setting's (on empty space).
+    static constexpr int copyBandAction = 3;
+    static constexpr int pasteBandAction = 4;
+    static constexpr int copyAllAction = 5;
+    static constexpr int pasteAllAction = 6;
 
     static juce::String freqText (double hz);
 
@@ -87,6 +106,11 @@ public:
     /** Applies a tool-strip or menu action code; 0 (a dismissed menu) changes nothing. */
     void applyAction (int node, int action);
     void toggleDynamic (int node);
+    /** Copies the band or every setting to the clipboard, or pastes them as one undo step; a paste
+        that cannot be read changes nothing and says why in the read-out (`currentNotice`). */
+    void clipboardAction (int node, int action);
+    /** Why the last paste was refused, for a few seconds after it; else empty. */
+    juce::String currentNotice() const;
     /** Writes the audition request for `soloNode`: frequency, then Q, then mode. */
     void updateSolo();
     /** The right-click menu, shown asynchronously; the picked item's ID goes to `applyAction`. */
@@ -155,6 +179,15 @@ public:
     std::vector<float> inputLine, outputLine;
     int lineCount = 0;
     displaylines::Targets lineTargets;
+    std::optional<EditHistory::ScopedAction> pressAction; // a press to its release is one undo step
+    int keyRunNode = -1;                                  // the node a run of nudges works on
+    juce::StringArray keyRunIds;                          // parameters whose gestures the run holds open
+    double keyRunTime = 0.0;                              // ms of the run's last key
+    juce::String notice;                                  // why a paste was refused
+    double noticeUntil = 0.0;                             // ms until which the read-out shows it
+    // The clipboard, which tests replace.
+    std::function<void (const juce::String&)> copyText = [] (const juce::String& text) { juce::SystemClipboard::copyTextToClipboard (text); };
+    std::function<juce::String()> pastedText = [] { return juce::SystemClipboard::getTextFromClipboard(); };
 
 private:
     static constexpr int highPassNode = 6;
@@ -175,6 +208,8 @@ private:
     juce::StringArray dragIds (int node) const;
     void setFrequencyFromX (int node, float x);
     void setRangeMode (int band, bool on, float y);
+    /** Changes the selected node's parameter `idIndex` (of `idsOf`) within its range, inside the key run's gesture. */
+    void nudge (int idIndex, const std::function<float (float)>& change);
     int rangeChoice() const;
     PlotAxis axis() const;
 

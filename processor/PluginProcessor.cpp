@@ -183,6 +183,7 @@ void LorvelProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     snapNext.request();
     updateLatency();
+    history.clear();
 }
 
 int LorvelProcessor::latencyForCurrentParameters() const

@@ -9,6 +9,8 @@
 #include "family/IoHost.h"
 #include "family/IoStage.h"
 #include "family/ThemeState.h"
+#include "processor/AbSlots.h"
+#include "processor/EditHistory.h"
 #include "processor/SettingsReader.h"
 #include "processor/SnapRequest.h"
 #include "processor/SuppressorReader.h"
@@ -74,6 +76,10 @@ public:
     float dynGainDb (int band) const noexcept { return engine.dynGainDb[(size_t) band].load (std::memory_order_relaxed); }
 
     juce::AudioProcessorValueTreeState state;
+    /** The window's undo history; it outlives the window. Message thread only. */
+    EditHistory history { *this };
+    /** The A/B comparison; a switch jumps to the other slot as a state load does. */
+    AbSlots abSlots { *this, history, [this] { snapNext.request(); } };
 
     std::atomic<bool> hasSidechain { false }; // written by the audio thread, read by the editor
     std::atomic<bool> supActive { false };    // whether the suppressor ran in the last block; audio thread writes

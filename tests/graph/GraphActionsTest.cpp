@@ -46,13 +46,13 @@ TEST (LorvelGraphActions, MenuOffersTheNodesChoicesWithTheCurrentOnesTicked)
             "a dynamic high shelf",
             { { "b2type", 2 }, { "b2dynOn", 1 } },
             1,
-            { { 100, "Bell", false }, { 101, "Low shelf", false }, { 102, "High shelf", true }, { 103, "Notch", false }, { 0, "", false }, { 2, dynamicItem, true }, { 1, "Remove", false } },
+            { { 100, "Bell", false }, { 101, "Low shelf", false }, { 102, "High shelf", true }, { 103, "Notch", false }, { 0, "", false }, { 2, dynamicItem, true }, { 3, "Copy band", false }, { 4, "Paste band", false }, { 0, "", false }, { 1, "Remove", false } },
         },
         {
             "a static bell",
             {},
             2,
-            { { 100, "Bell", true }, { 101, "Low shelf", false }, { 102, "High shelf", false }, { 103, "Notch", false }, { 0, "", false }, { 2, dynamicItem, false }, { 1, "Remove", false } },
+            { { 100, "Bell", true }, { 101, "Low shelf", false }, { 102, "High shelf", false }, { 103, "Notch", false }, { 0, "", false }, { 2, dynamicItem, false }, { 3, "Copy band", false }, { 4, "Paste band", false }, { 0, "", false }, { 1, "Remove", false } },
         },
         {
             "a low-pass at 36 dB/oct",
@@ -60,6 +60,7 @@ TEST (LorvelGraphActions, MenuOffersTheNodesChoicesWithTheCurrentOnesTicked)
             7,
             { { 200, "6 dB/oct", false }, { 201, "12 dB/oct", false }, { 202, "18 dB/oct", false }, { 203, "24 dB/oct", false }, { 204, "36 dB/oct", true }, { 205, "48 dB/oct", false }, { 206, "72 dB/oct", false }, { 207, "96 dB/oct", false }, { 0, "", false }, { 1, "Remove", false } },
         },
+        { "empty space", {}, -1, { { 5, "Copy all settings", false }, { 6, "Paste all settings", false } } },
     };
     for (const auto& c : cases)
     {

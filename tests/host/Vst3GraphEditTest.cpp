@@ -5,10 +5,10 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace
 {
-using ovtest::Vst3Host;
 
 /** Counts, on the host side, the begin and end gestures each hosted parameter reports. */
 struct GestureLog : juce::AudioProcessorParameter::Listener
@@ -72,17 +72,56 @@ double plainValue (juce::AudioProcessorParameter& parameter)
     return parameter.getText (parameter.getValue(), 100).getDoubleValue();
 }
 
-TEST_F (Vst3Host, DragOnTheEditorsGraphReachesTheHostAsOneGesturePerParameter)
+/** A real press at `from`, eight moves to `to` and the release there. */
+bool dragOnScreen (juce::Point<int> from, juce::Point<int> to)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs an X display";
+    if (! moveTo (from) || ! xdotool ({ "mousedown", "1" }))
+        return false;
+    for (int step = 1; step <= 8; ++step)
+        if (! moveTo (from + (to - from) * step / 8))
+            return false;
+    return xdotool ({ "mouseup", "1" });
+}
 
+/** The host fixture for tests that edit in the hosted window with real X input. */
+class Vst3Editing : public ovtest::Vst3Host
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "needs an X display";
+        ovtest::Vst3Host::SetUp();
+    }
+
+    /** The parameters a drag of band 1 moves. */
+    struct BandOne
+    {
+        juce::AudioProcessorParameter *on, *frequency, *gain;
+        bool found() const { return on != nullptr && frequency != nullptr && gain != nullptr; }
+    };
+
+    static BandOne bandOneOf (juce::AudioPluginInstance& instance)
+    {
+        return { parameterNamed (instance, "Band 1 On"), parameterNamed (instance, "Band 1 Frequency"), parameterNamed (instance, "Band 1 Gain") };
+    }
+
+    /** Shows the hosted editor as a window of its own and lets the plug-in's view attach and paint. */
+    static void showOnDesktop (juce::Component& editor)
+    {
+        editor.setTopLeftPosition (40, 40);
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        pumpMessages (3000); // also on a busy machine
+    }
+};
+
+TEST_F (Vst3Editing, DragOnTheEditorsGraphReachesTheHostAsOneGesturePerParameter)
+{
     auto instance = createInstance();
     ASSERT_NE (instance, nullptr);
-    auto* on = parameterNamed (*instance, "Band 1 On");
-    auto* frequency = parameterNamed (*instance, "Band 1 Frequency");
-    auto* gain = parameterNamed (*instance, "Band 1 Gain");
-    ASSERT_TRUE (on != nullptr && frequency != nullptr && gain != nullptr);
+    const auto [on, frequency, gain] = bandOneOf (*instance);
+    ASSERT_TRUE (bandOneOf (*instance).found());
     on->setValueNotifyingHost (1.0f);
     const auto fromHz = plainValue (*frequency), fromDb = plainValue (*gain);
 
@@ -92,19 +131,12 @@ TEST_F (Vst3Host, DragOnTheEditorsGraphReachesTheHostAsOneGesturePerParameter)
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    editor->setTopLeftPosition (40, 40);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    pumpMessages (3000); // the plug-in's view attaches and paints, also on a busy machine
+    showOnDesktop (*editor);
 
     constexpr double toHz = 1000.0, toDb = 6.0;
     const auto from = screenPointOf (*editor, fromHz, fromDb);
     const auto to = screenPointOf (*editor, toHz, toDb);
-    ASSERT_TRUE (moveTo (from));
-    ASSERT_TRUE (xdotool ({ "mousedown", "1" }));
-    for (int step = 1; step <= 8; ++step)
-        ASSERT_TRUE (moveTo (from + (to - from) * step / 8));
-    ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
+    ASSERT_TRUE (dragOnScreen (from, to));
     const auto ended = [&]
     {
         return log.gestures[frequency->getParameterIndex()].second > 0 && log.gestures[gain->getParameterIndex()].second > 0;
@@ -130,5 +162,69 @@ TEST_F (Vst3Host, DragOnTheEditorsGraphReachesTheHostAsOneGesturePerParameter)
     editor.reset();
     for (auto* parameter : instance->getParameters())
         parameter->removeListener (&log);
+}
+
+/** Remembers whether the host's own window heard the space bar. */
+struct SpaceListener : juce::KeyListener
+{
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+    {
+        heard = heard || key.getKeyCode() == juce::KeyPress::spaceKey;
+        return true;
+    }
+
+    bool heard = false;
+};
+
+std::vector<float> valuesOf (juce::AudioPluginInstance& instance)
+{
+    std::vector<float> values;
+    for (auto* parameter : instance.getParameters())
+        values.push_back (parameter->getValue());
+    return values;
+}
+
+// A band made by dragging is undone and redone from the keyboard in the hosted window, and the
+// space bar pressed after the click reaches the host's own window and changes no parameter.
+TEST_F (Vst3Editing, DragCreateUndoRedoAndTheHostsSpaceBar)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    const auto [on, frequency, gain] = bandOneOf (*instance);
+    ASSERT_TRUE (bandOneOf (*instance).found());
+    ASSERT_EQ (on->getValue(), 0.0f);
+    const auto start = valuesOf (*instance);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    SpaceListener space;
+    editor->addKeyListener (&space);
+    showOnDesktop (*editor);
+
+    // Away from the off bands' places on the 0 dB line.
+    const auto from = screenPointOf (*editor, 1500.0, -6.0);
+    const auto to = screenPointOf (*editor, 1200.0, 5.0);
+    ASSERT_TRUE (dragOnScreen (from, to));
+    pumpUntil ([&] { return on->getValue() == 1.0f && std::abs (plainValue (*gain) - 5.0) < 0.2; }, 20000);
+    pumpMessages (300);
+    ASSERT_EQ (on->getValue(), 1.0f);
+    const auto dragged = valuesOf (*instance);
+    EXPECT_NEAR (plainValue (*frequency), 1200.0, 1200.0 * 0.02);
+
+    ASSERT_TRUE (xdotool ({ "key", "ctrl+z" }));
+    pumpUntil ([&] { return on->getValue() == 0.0f; }, 10000);
+    EXPECT_EQ (valuesOf (*instance), start) << "undo: the band off, its frequency and gain as before";
+
+    ASSERT_TRUE (xdotool ({ "key", "ctrl+shift+z" }));
+    pumpUntil ([&] { return on->getValue() == 1.0f; }, 10000);
+    EXPECT_EQ (valuesOf (*instance), dragged) << "redo: back where it was dragged";
+
+    ASSERT_TRUE (xdotool ({ "key", "space" }));
+    pumpUntil ([&] { return space.heard; }, 10000);
+    EXPECT_TRUE (space.heard) << "the host's window hears the space bar";
+    EXPECT_EQ (valuesOf (*instance), dragged) << "space changes no parameter";
+
+    editor->removeKeyListener (&space);
+    editor.reset();
 }
 } // namespace

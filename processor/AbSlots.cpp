@@ -1,0 +1,77 @@
+#include "processor/AbSlots.h"
+
+class AbSlots::Switch : public juce::UndoableAction
+{
+public:
+    explicit Switch (AbSlots& s) : slots (s) {}
+    // A switch undoes itself: switching back restores the slot that was left.
+    bool perform() override { return slots.swap(), true; }
+    bool undo() override { return slots.swap(), true; }
+
+private:
+    AbSlots& slots;
+};
+
+class AbSlots::Copy : public juce::UndoableAction
+{
+public:
+    explicit Copy (AbSlots& s) : slots (s), previous (s.other) {}
+    bool perform() override
+    {
+        slots.other = slots.currentSettings();
+        return true;
+    }
+    bool undo() override
+    {
+        slots.other = previous;
+        return true;
+    }
+
+private:
+    AbSlots& slots;
+    std::optional<EditHistory::Values> previous;
+};
+
+AbSlots::AbSlots (juce::AudioProcessor& p, EditHistory& h, std::function<void()> jump)
+    : processor (p), history (h), onJump (std::move (jump))
+{
+}
+
+void AbSlots::switchSlot()
+{
+    history.performStep (std::make_unique<Switch> (*this));
+}
+
+void AbSlots::copyToOther()
+{
+    history.performStep (std::make_unique<Copy> (*this));
+}
+
+bool AbSlots::isSetting (const juce::String& parameterId)
+{
+    return parameterId != "bypass" && parameterId != "delta" && parameterId != "supDelta";
+}
+
+EditHistory::Values AbSlots::currentSettings() const
+{
+    EditHistory::Values values;
+    for (auto* parameter : processor.getParameters())
+        if (const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && isSetting (ranged->getParameterID()))
+            values.emplace_back (parameter->getParameterIndex(), parameter->getValue());
+    return values;
+}
+
+void AbSlots::swap()
+{
+    const auto leaving = currentSettings();
+    for (const auto& [index, value] : other.value_or (leaving))
+    {
+        auto* parameter = processor.getParameters()[index];
+        if (parameter->getValue() != value)
+            setInOwnGesture (*parameter, value);
+    }
+    other = leaving;
+    activeSlot = 1 - activeSlot;
+    if (onJump)
+        onJump();
+}
