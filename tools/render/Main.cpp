@@ -43,6 +43,11 @@ int run (const render::Options& options)
         render::printParameters (processor);
         return 0;
     }
+    if (options.listPresets)
+    {
+        render::printPresetNames (processor);
+        return 0;
+    }
 
     const auto jobs = render::jobsFor (options);
     checkOutputs (options, jobs);
@@ -85,6 +90,8 @@ int run (const render::Options& options)
         if (! options.stateOut.replaceWithData (blob.getData(), blob.getSize()))
             throw render::UsageError ("cannot write " + options.stateOut.getFullPathName().toStdString());
     }
+    if (options.presetOut != juce::File())
+        render::savePresetFile (options.presetOut, processor);
     if (render::BatchRenderer::wasInterrupted())
         return exitInterrupted;
     return anyFailed ? exitBadInput : 0;

@@ -3,6 +3,7 @@
 #include "render/ChunkRenderer.h"
 #include "render/ValueText.h"
 
+#include "processor/PresetApply.h"
 #include "processor/StateXml.h"
 
 #include <iostream>
@@ -22,6 +23,9 @@ Settings resolveSettings (LorvelProcessor& processor, const Options& options)
             throw UsageError ("state file " + options.stateIn.getFullPathName().toStdString() + " is not a saved OV EQ state");
     }
 
+    if (options.preset.isNotEmpty())
+        settings.preset = presetValuesFor (options.preset, processor);
+
     for (const auto& [id, text] : options.parameterTexts)
     {
         const auto* parameter = processor.state.getParameter (id);
@@ -36,6 +40,8 @@ void applySettings (LorvelProcessor& processor, const Settings& settings)
 {
     if (settings.state.getSize() > 0)
         processor.setStateInformation (settings.state.getData(), (int) settings.state.getSize());
+    if (! settings.preset.empty())
+        presets::applyPreset (processor, settings.preset);
 
     for (const auto& [id, value] : settings.values)
         processor.state.getParameter (id)->setValueNotifyingHost (value);
