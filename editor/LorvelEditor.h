@@ -2,6 +2,7 @@
 
 #include "editor/FloatingPanel.h"
 #include "editor/HelpButton.h"
+#include "editor/PresetButton.h"
 #include "editor/LorvelSculpt.h"
 #include "editor/SegmentedSwitch.h"
 #include "editor/ThemeButton.h"
@@ -114,6 +115,7 @@ public:
     bool dynShown = false;
     std::array<DynKnob, 4> dynKnobs;
     juce::ToggleButton dynamicToggle { "Dynamic" };
+    PresetButton presetButton;
     juce::Rectangle<int> graphFrame;
     bool syncing = false;
     family::HoldTracker holdTracker;

@@ -48,6 +48,7 @@ LorvelEditor::LorvelEditor (LorvelProcessor& p)
     , slopeSwitch ({ "6", "12", "18", "24", "36", "48", "72", "96" })
     , rangeSwitch ({ "6", "12", "18", "30" })
     , spectrumSwitch ({ "Off", "Out", "In + out" })
+    , presetButton (p)
 {
     for (auto* knob : { &freqKnob, &gainKnob, &qKnob })
         makeKnob (*knob);
@@ -81,6 +82,7 @@ LorvelEditor::LorvelEditor (LorvelProcessor& p)
     helpButton.setTooltip ("Pop-up help: on or off");
     for (auto* c : std::initializer_list<juce::Component*> { &inputMeter, &outputMeter, &themeButton, &helpButton, &deltaControl, &liveControl, &ioStrip })
         addAndMakeVisible (c);
+    addAndMakeVisible (presetButton);
 
     look.setDark (processor.themeState().isDark());
     sendLookAndFeelChange();
