@@ -11,6 +11,7 @@ namespace
 {
 constexpr const char* noPresetText = "Presets";
 constexpr const char* modifiedMark = " *";
+constexpr float nameLeft = 52.0f, arrowWidth = 14.0f; // the caption's width, the menu arrow's
 
 /** The sub-menu for a folder path, made on first use. */
 juce::PopupMenu& subMenuFor (std::map<juce::String, juce::PopupMenu>& menus, const juce::StringArray& folders)
@@ -106,7 +107,7 @@ void PresetButton::perform (int itemId)
     if (itemId >= firstPresetItem && itemId - firstPresetItem < (int) listed.size())
         apply (listed[(size_t) (itemId - firstPresetItem)]);
     else if (itemId == saveItem)
-        askForName ("Save preset", library.active() ? library.active()->name.fromLastOccurrenceOf ("/", false, false) : juce::String(),
+        askForName ("Save preset", activeUserPreset() ? activeUserPreset()->shortName() : juce::String(),
                     [safe] (const juce::String& name)
                     {
                         if (safe != nullptr)
@@ -163,7 +164,7 @@ void PresetButton::renameActive (const juce::String& newName)
     const auto entry = activeUserPreset();
     if (! entry)
         return;
-    if (const auto renamed = library.rename (*entry, newName); renamed.failed())
+    if (const auto renamed = library.rename (*entry, newName, processor); renamed.failed())
         return tell ("The preset was not renamed", renamed.getErrorMessage());
 
     const auto folder = entry->folders().joinIntoString ("/");
@@ -198,12 +199,17 @@ void PresetButton::askForName (const juce::String& title, const juce::String& in
     window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     dialog = window;
+    // Typing replaces the offered name at once.
+    auto* field = window->getTextEditor ("name");
+    field->setWantsKeyboardFocus (true);
+    field->selectAll();
     window->enterModalState (true, juce::ModalCallbackFunction::create ([window, then = std::move (then)] (int result)
                                                                          {
                                                                              if (result == 1)
                                                                                  then (window->getTextEditorContents ("name"));
                                                                          }),
                              true);
+    field->grabKeyboardFocus();
 }
 
 void PresetButton::confirm (const juce::String& question, const juce::String& action, std::function<void()> then)
@@ -234,10 +240,19 @@ void PresetButton::paint (juce::Graphics& g)
     g.setColour (p.textDim);
     g.setFont (familyFont (11.0f, false).withExtraKerningFactor (0.1f));
     const auto area = getLocalBounds().toFloat();
-    g.drawText ("PRESET", area.withWidth (50.0f), juce::Justification::centredLeft);
+    g.drawText ("PRESET", area.withWidth (nameLeft), juce::Justification::centredLeft);
     g.setColour (p.text);
     g.setFont (familyFont (12.0f, false));
-    g.drawText (shown + juce::String (juce::CharPointer_UTF8 (" \xe2\x96\xbe")), area.withTrimmedLeft (52.0f), juce::Justification::centredLeft, true);
+    const auto textArea = area.withTrimmedLeft (nameLeft).withTrimmedRight (arrowWidth);
+    g.drawText (shown, textArea, juce::Justification::centredLeft, true);
+
+    // A small downward triangle after the name says that a click opens a menu.
+    const auto textRight = juce::jmin (textArea.getRight(), textArea.getX() + g.getCurrentFont().getStringWidthFloat (shown));
+    const auto centre = juce::Point<float> (textRight + arrowWidth / 2.0f, area.getCentreY());
+    juce::Path arrow;
+    arrow.addTriangle (centre.translated (-3.0f, -1.5f), centre.translated (3.0f, -1.5f), centre.translated (0.0f, 2.5f));
+    g.setColour (p.textDim);
+    g.fillPath (arrow);
 }
 
 void PresetButton::mouseDown (const juce::MouseEvent&)

@@ -135,16 +135,27 @@ family::FileWrite PresetLibrary::save (const juce::String& name, const presets::
     const auto file = fileFor (name);
     if (file == juce::File())
         return { family::FileWrite::failed, "\"" + name + "\" cannot be a preset's name (blank or too long)" };
+    if (isFactoryName (name, processor))
+        return { family::FileWrite::failed, "\"" + name.trim() + "\" is the name of a factory preset" };
     return family::writeWholeFile (file, presets::presetText (values, processor), mayReplace);
 }
 
-juce::Result PresetLibrary::rename (const PresetEntry& entry, const juce::String& newName) const
+bool PresetLibrary::isFactoryName (const juce::String& name, const juce::AudioProcessor& processor)
+{
+    const auto factory = factoryPresets (processor);
+    return std::any_of (factory.begin(), factory.end(), [&name] (const PresetEntry& e) { return e.name == name.trim(); });
+}
+
+juce::Result PresetLibrary::rename (const PresetEntry& entry, const juce::String& newName, const juce::AudioProcessor& processor) const
 {
     const auto fileName = presets::fileNameFor (newName);
     if (entry.isFactory())
         return failure ("a factory preset cannot be renamed");
     if (fileName.isEmpty())
         return failure ("\"" + newName + "\" cannot be a preset's name (blank or too long)");
+
+    if (entry.folders().isEmpty() && isFactoryName (newName, processor))
+        return failure ("\"" + newName.trim() + "\" is the name of a factory preset");
 
     const auto target = entry.file.getSiblingFile (fileName);
     if (target == entry.file)

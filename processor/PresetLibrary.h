@@ -53,13 +53,17 @@ public:
         that cannot be used changes nothing and gives false. */
     bool load (const PresetEntry& entry, LorvelProcessor& processor);
 
-    /** Writes a user preset at the top of the folder. Without `mayReplace` an existing preset of
+    /** Writes a user preset at the top of the folder (not under a factory preset's name). Without `mayReplace` an existing preset of
         that name stays (outcome `targetExists`): the caller asks the user first. */
     family::FileWrite save (const juce::String& name, const presets::Values& values, const juce::AudioProcessor& processor,
                             bool mayReplace) const;
 
     /** Gives a user preset a new name in its own folder; never replaces another preset. */
-    juce::Result rename (const PresetEntry& entry, const juce::String& newName) const;
+    juce::Result rename (const PresetEntry& entry, const juce::String& newName, const juce::AudioProcessor& processor) const;
+
+    /** A user preset at the top of the folder may not take a factory preset's name: the name
+        would find the factory one. */
+    static bool isFactoryName (const juce::String& name, const juce::AudioProcessor& processor);
 
     juce::Result remove (const PresetEntry& entry) const;
 

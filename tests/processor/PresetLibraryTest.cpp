@@ -63,7 +63,7 @@ TEST (PresetLibrary, SaveLoadRenameAndDeleteRoundTrip)
     ASSERT_TRUE (library.active());
     EXPECT_EQ (library.active()->name, "Lead Vox");
 
-    ASSERT_TRUE (library.rename (listed[0], "Lead Vox Bright").wasOk());
+    ASSERT_TRUE (library.rename (listed[0], "Lead Vox Bright", processor).wasOk());
     listed = library.userPresets (processor);
     ASSERT_EQ (namesOf (listed), juce::StringArray ("Lead Vox Bright"));
     EXPECT_EQ (listed[0].reading.values, saved);
@@ -90,11 +90,18 @@ TEST (PresetLibrary, SaveNeverReplacesUnlessAskedAndRenameNever)
 
     ASSERT_EQ (library.save ("Other", first, processor, false).outcome, family::FileWrite::written);
     const auto other = *library.find ("Other", processor);
-    const auto refused = library.rename (other, "Mix");
+    const auto refused = library.rename (other, "Mix", processor);
     EXPECT_TRUE (refused.failed());
     EXPECT_TRUE (refused.getErrorMessage().contains ("exists")) << refused.getErrorMessage();
     EXPECT_EQ (library.find ("Mix", processor)->reading.values, second);
     EXPECT_TRUE (library.find ("Other", processor));
+
+    // A user preset named like a factory one could never be found by its name.
+    const auto factoryName = library.save ("Master Air ", first, processor, false);
+    EXPECT_EQ (factoryName.outcome, family::FileWrite::failed);
+    EXPECT_TRUE (factoryName.problem.contains ("factory preset")) << factoryName.problem;
+    EXPECT_TRUE (library.rename (other, "Flat", processor).getErrorMessage().contains ("factory preset"));
+    EXPECT_EQ (library.userPresets (processor).size(), 2u);
 }
 
 TEST (PresetLibrary, NamesAFileCannotHoldAreSavedSafelyAndShownAsTyped)
