@@ -1,7 +1,7 @@
 #include "processor/PresetApply.h"
 #include "processor/PresetLibrary.h"
 #include "processor/PresetNames.h"
-#include "tests/support/SetParameter.h"
+#include "tests/support/ProcessorRig.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -341,24 +341,54 @@ TEST (PresetLibrary, LoadingLeavesTheListeningControlsAndTheThemeAlone)
 {
     const TempHome home;
     LorvelProcessor processor;
-    set (processor, "bypass", 1.0f);
-    set (processor, "delta", 1.0f);
-    set (processor, "supDelta", 1.0f);
-    set (processor, "live", 1.0f);
-    set (processor, "range", 3.0f);
+    // Away from their defaults, which every preset holds.
+    const std::vector<std::pair<const char*, float>> session { { "bypass", 1.0f }, { "delta", 1.0f }, { "supDelta", 1.0f },
+                                                               { "live", 1.0f }, { "range", 3.0f }, { "spectrum", 0.0f } };
+    for (const auto& [id, value] : session)
+        set (processor, id, value);
     processor.themeState().toggle();
     const auto dark = processor.themeState().isDark();
 
     PresetLibrary library;
     ASSERT_TRUE (library.load (*library.find ("Vocal De-harsh", processor), processor));
-    for (const auto* id : { "bypass", "delta", "supDelta", "live" })
-        EXPECT_EQ (processor.state.getRawParameterValue (id)->load(), 1.0f) << id;
-    EXPECT_EQ (processor.state.getRawParameterValue ("range")->load(), 3.0f);
+    for (const auto& [id, value] : session)
+        EXPECT_EQ (processor.state.getRawParameterValue (id)->load(), value) << id;
     EXPECT_EQ (processor.state.getRawParameterValue ("supOn")->load(), 1.0f) << "the preset itself did load";
     EXPECT_EQ (processor.themeState().isDark(), dark);
     EXPECT_TRUE (presets::matchesPreset (processor, library.active()->values));
 
     set (processor, "supDepth", 12.0f);
     EXPECT_FALSE (presets::matchesPreset (processor, library.active()->values)) << "a changed setting shows";
-    set (processor, "bypass", 0.0f);
+}
+
+TEST (PresetLibrary, LoadingJumpsToThePresetInsteadOfGliding)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    auto processor = rig::makeProcessor (2, 0);
+    processor->prepareToPlay (rate, block);
+    rig::Channels tone (2, std::vector<float> ((size_t) block));
+    for (auto& channel : tone)
+        for (size_t i = 0; i < channel.size(); ++i)
+            channel[i] = 0.1f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * (double) i / rate);
+    rig::render (*processor, tone, {}, rig::fixedBlocks (block)); // running at flat settings
+
+    // A bell of +12 dB at the tone: gliding there would take the block's whole length and more.
+    auto values = presets::currentValues (*processor);
+    const auto& parameters = processor->getParameters();
+    const auto setValue = [&] (const char* id, float value)
+    {
+        const auto at = std::find_if (parameters.begin(), parameters.end(), [id] (auto* p) { return dynamic_cast<juce::RangedAudioParameter&> (*p).getParameterID() == id; });
+        values[(size_t) (at - parameters.begin())] = value;
+    };
+    setValue ("b3on", 1.0f);
+    setValue ("b3freq", 1000.0f);
+    setValue ("b3gain", 12.0f);
+    presets::applyPreset (*processor, values);
+
+    const auto output = rig::render (*processor, tone, {}, rig::fixedBlocks (block));
+    float peak = 0.0f;
+    for (size_t i = block / 2; i < (size_t) block; ++i)
+        peak = std::max (peak, std::abs (output[0][i]));
+    EXPECT_NEAR (20.0f * std::log10 (peak / 0.1f), 12.0f, 0.5f) << "the second half of the first block is at the preset's gain";
 }
