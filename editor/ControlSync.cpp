@@ -183,6 +183,7 @@ void LorvelEditor::timerCallback()
     updateFocus();
     editBar.refresh();
     graph.endKeyRunAfterPause();
+    presetButton.refresh();
 
     // A pass filter switched off (with the graph's HP or LP toggle) is no longer a selection.
     if ((graph.selected == 6 || graph.selected == 7) && ! graph.isOn (graph.selected))

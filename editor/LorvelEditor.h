@@ -3,6 +3,7 @@
 #include "editor/EditBar.h"
 #include "editor/FloatingPanel.h"
 #include "editor/HelpButton.h"
+#include "editor/PresetButton.h"
 #include "editor/LorvelSculpt.h"
 #include "editor/SegmentedSwitch.h"
 #include "editor/ThemeButton.h"
@@ -124,6 +125,7 @@ public:
     bool dynShown = false;
     std::array<DynKnob, 4> dynKnobs;
     juce::ToggleButton dynamicToggle { "Dynamic" };
+    PresetButton presetButton;
     juce::Rectangle<int> graphFrame;
     bool syncing = false;
     family::HoldTracker holdTracker;

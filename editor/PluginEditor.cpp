@@ -51,6 +51,7 @@ LorvelEditor::LorvelEditor (LorvelProcessor& p)
     , spectrumSwitch ({ "Off", "Out", "In + out" })
     , editBar (p.history, p.abSlots)
     , historyLink (p.history)
+    , presetButton (p)
 {
     for (auto* knob : { &freqKnob, &gainKnob, &qKnob })
         makeKnob (*knob);
@@ -86,6 +87,7 @@ LorvelEditor::LorvelEditor (LorvelProcessor& p)
         addAndMakeVisible (c);
     // Clicks anywhere in the window give it the keys, for undo and redo.
     setWantsKeyboardFocus (true);
+    addAndMakeVisible (presetButton);
 
     look.setDark (processor.themeState().isDark());
     sendLookAndFeelChange();

@@ -1,6 +1,7 @@
 #include "family/WholeFiles.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,6 +50,16 @@ struct Descriptor
     Descriptor& operator= (const Descriptor&) = delete;
     int fd;
 };
+
+juce::String errorText (int error)
+{
+    return juce::String (std::strerror (error));
+}
+
+FileWrite failure (const juce::String& problem)
+{
+    return { FileWrite::failed, problem };
+}
 } // namespace
 
 juce::Result checkRegularFile (const juce::File& file)
@@ -201,5 +212,71 @@ juce::Result writeWholeFile (const juce::File& file, const void* data, size_t nu
     StagedFile staged (file);
     const auto written = staged.write (data, numBytes);
     return written.failed() ? written : staged.replaceTarget();
+}
+FileWrite renameWithoutReplacing (const juce::File& from, const juce::File& to)
+{
+    const auto fromPath = from.getFullPathName();
+    const auto toPath = to.getFullPathName();
+    if (::renameat2 (AT_FDCWD, fromPath.toRawUTF8(), AT_FDCWD, toPath.toRawUTF8(), RENAME_NOREPLACE) == 0)
+        return { FileWrite::written, {} };
+    if (errno == EEXIST)
+        return { FileWrite::targetExists, {} };
+    if (errno != EINVAL && errno != ENOSYS)
+        return failure ("cannot write " + toPath + " (" + errorText (errno) + ")");
+
+    // A file system without the one-step form: a hard link fails just as well on an existing name.
+    if (::link (fromPath.toRawUTF8(), toPath.toRawUTF8()) != 0)
+        return errno == EEXIST ? FileWrite { FileWrite::targetExists, {} } : failure ("cannot write " + toPath + " (" + errorText (errno) + ")");
+    if (! from.deleteFile())
+        return failure ("wrote " + toPath + " but cannot remove " + fromPath);
+    return { FileWrite::written, {} };
+}
+
+FileWrite writeWholeFile (const juce::File& target, const juce::String& text, bool mayReplace)
+{
+    const auto folder = target.getParentDirectory();
+    if (const auto made = folder.createDirectory(); made.failed() || ! folder.isDirectory())
+        return failure ("cannot make the folder " + folder.getFullPathName() + " (" + made.getErrorMessage() + ")");
+
+    // mkstemp rather than JUCE's TemporaryFile: its name comes from a shared random generator and
+    // the file is not created exclusively, so two instances saving at once could share one
+    // temporary file and interleave their bytes.
+    auto pathTemplate = folder.getChildFile ("." + target.getFileName() + ".XXXXXX").getFullPathName().toStdString();
+    const Descriptor written (::mkstemp (pathTemplate.data()));
+    if (written.fd < 0)
+        return failure ("cannot write in " + folder.getFullPathName() + " (" + errorText (errno) + ")");
+    const juce::File temporary (juce::String::fromUTF8 (pathTemplate.c_str()));
+
+    const auto* bytes = text.toRawUTF8();
+    auto remaining = text.getNumBytesAsUTF8();
+    while (remaining > 0)
+    {
+        const auto wrote = ::write (written.fd, bytes, remaining);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+        {
+            const auto error = errno;
+            temporary.deleteFile();
+            return failure ("cannot write in " + folder.getFullPathName() + " (" + errorText (error) + ")");
+        }
+        bytes += wrote;
+        remaining -= (size_t) wrote;
+    }
+    // On the disk before the rename, so that a crash leaves the old file or the new one, whole.
+    if (::fsync (written.fd) != 0)
+    {
+        const auto error = errno;
+        temporary.deleteFile();
+        return failure ("cannot write in " + folder.getFullPathName() + " (" + errorText (error) + ")");
+    }
+
+    auto result = mayReplace ? (::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0
+                                    ? FileWrite { FileWrite::written, {} }
+                                    : failure ("cannot replace " + target.getFullPathName() + " (" + errorText (errno) + ")"))
+                             : renameWithoutReplacing (temporary, target);
+    if (result.outcome != FileWrite::written)
+        temporary.deleteFile();
+    return result;
 }
 } // namespace family

@@ -11,6 +11,7 @@
 #include "family/ThemeState.h"
 #include "processor/AbSlots.h"
 #include "processor/EditHistory.h"
+#include "processor/PresetLibrary.h"
 #include "processor/SettingsReader.h"
 #include "processor/SnapRequest.h"
 #include "processor/SuppressorReader.h"
@@ -65,6 +66,10 @@ public:
     /** The instance's theme, which the editor reads and its theme button toggles. */
     ThemeState& themeState() noexcept { return theme; }
 
+    /** The next block starts at the current settings instead of gliding there, as after a state
+        load; for a preset applied on the message thread. */
+    void jumpToNextSettings() noexcept { snapNext.request(); }
+
     /** 4096 while the suppressor runs with latency ("supOn" on, "live" off), else 0. */
     int latencyForCurrentParameters() const;
 
@@ -95,6 +100,8 @@ public:
     std::atomic<float> soloQ { 1.0f };
 
     std::atomic<double> chainSampleRate { 48000.0 }; // set by prepareToPlay, read by the graph
+
+    PresetLibrary presetLibrary; // message thread only
 
 private:
     static BusesProperties buses();

@@ -74,6 +74,35 @@ grep -q '^demo signal -> .*ov-eq-demo.wav | in: peak .* dBFS, true peak .* dBTP,
 [ -s again.wav ] || fail "render with a saved state wrote nothing"
 [ -s again.log ] && fail "--quiet still printed: $(cat again.log)"
 
+# --- Presets: listed, loaded by name or file before the --set values, saved, refused when unknown or bad
+factory_dir="$(cd "$(dirname "$0")/../../presets" && pwd)"
+export XDG_DATA_HOME="$PWD/xdg"
+user_dir="$XDG_DATA_HOME/Orvane Audio/OV EQ/Presets"
+"$render" --list-presets > presets.txt || fail "--list-presets failed"
+diff <(ls "$factory_dir" | sed 's/\.xml$//' | LC_ALL=C sort) presets.txt > /dev/null \
+    || fail "--list-presets without user presets is not the factory presets by name: $(cat presets.txt)"
+"$render" --quiet --set b2on=on --set b2gain=-4dB --save-preset "$user_dir/Drums/Snare.xml" || fail "--save-preset failed"
+[ "$(saved_value "$user_dir/Drums/Snare.xml" b2gain)" = "-4.0" ] || fail "--save-preset did not write the --set value"
+[ "$("$render" --list-presets | tail -n 1)" = "Drums/Snare" ] || fail "a user preset is not listed last by its path: $("$render" --list-presets)"
+[ "$("$render" --list-presets | wc -l)" -eq "$(($(wc -l < presets.txt) + 1))" ] || fail "--list-presets printed more than the names"
+
+"$render" --quiet --preset "Rumble Cut 48" --set hpFreq=50 --save-state rumble.state || fail "--preset by name failed"
+[ "$(saved_value rumble.state hpSlope)" = "5.0" ] && [ "$(saved_value rumble.state hpOn)" = "1.0" ] || fail "--preset by name did not load the preset"
+[ "$(saved_value rumble.state hpFreq)" = "50.0" ] || fail "--set did not apply after --preset"
+"$render" --quiet --preset "Drums/Snare" --save-state snare.state || fail "--preset by a user preset's name failed"
+[ "$(saved_value snare.state b2gain)" = "-4.0" ] || fail "--preset did not load the user preset"
+"$render" --quiet --preset "Vocal Presence" --save-preset presence.xml --save-state presence-by-name.state || fail "--save-preset after --preset failed"
+"$render" --quiet --preset presence.xml --save-state presence-by-file.state || fail "--preset by file failed"
+cmp -s presence-by-name.state presence-by-file.state || fail "a preset saved by --save-preset does not load back to the same state"
+
+expect_bad_input "unknown preset" "no preset called \"Rumble Cut\"; the presets are: Bass Room For Kick," --preset "Rumble Cut"
+printf '<STATE><PARAM id="b1gain" value="nan"/></STATE>' > bad-preset.xml
+expect_bad_input "preset file with NaN" "bad-preset.xml has no number for \"b1gain\"" --preset bad-preset.xml
+printf '<STATE><PARAM id="b1gain" value="9' > cut-preset.xml
+expect_bad_input "truncated preset file" "cut-preset.xml is damaged" --preset cut-preset.xml
+expect_bad_input "--save-preset where no folder can be made" "cannot make the folder" --save-preset rumble.state/x.xml --set b1on=on
+unset XDG_DATA_HOME
+
 # --- Formats and depths: a 1 kHz tone at -6 dBFS there and back comes within the dither's noise -----
 # Triangular dither of +-1 LSB after rounding leaves an error of RMS 1/2 LSB, never 3/2 LSB or more;
 # without dither the RMS would be 0.29 LSB, with the rounding biased it would exceed 0.6.

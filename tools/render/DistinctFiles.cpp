@@ -54,6 +54,11 @@ void checkDistinctFiles (const Options& options, const std::vector<Job>& jobs)
         add (uses, job.output, "output", true);
     }
     add (uses, options.sidechain, "sidechain file", false);
+    add (uses, options.presetOut, "saved preset", true);
+    // A preset given by path is read; one given by name lives in the presets folder.
+    if (const auto presetFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.preset);
+        options.preset.isNotEmpty() && presetFile.existsAsFile())
+        add (uses, presetFile, "preset file", false);
     // Saving over the state file read is an update in place: it is read whole before anything is written.
     if (! (options.stateIn != juce::File() && identityOf (options.stateIn) == identityOf (options.stateOut)))
         add (uses, options.stateIn, "state file", false);

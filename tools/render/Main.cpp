@@ -48,6 +48,11 @@ int run (const render::Options& options)
         render::printParameters (processor);
         return 0;
     }
+    if (options.listPresets)
+    {
+        render::printPresetNames (processor);
+        return 0;
+    }
 
     const auto jobs = render::jobsFor (options);
     checkOutputs (options, jobs);
@@ -98,6 +103,8 @@ int run (const render::Options& options)
         if (const auto replaced = savedState->replaceTarget(); replaced.failed())
             throw render::UsageError ("saved state " + options.stateOut.getFullPathName().toStdString() + " "
                                       + replaced.getErrorMessage().toStdString());
+    if (options.presetOut != juce::File() && ! anyFailed)
+        render::savePresetFile (options.presetOut, processor);
     return anyFailed ? exitBadInput : 0;
 }
 } // namespace

@@ -55,6 +55,8 @@ const char* usageText()
            "  --bits 16|24|32f    sample format written (default: the input's; 16 and 24 are dithered)\n"
            "  --state FILE        load a saved state blob before the --set values\n"
            "  --save-state FILE   write the state the render ran with\n"
+           "  --preset NAME|FILE  load a preset (before the --set values); --list-presets names them\n"
+           "  --save-preset FILE  write the settings the render ran with as a preset file\n"
            "  --sidechain FILE    sidechain input (same sample rate as INPUT)\n"
            "  --block N           block size in samples (default 512)\n"
            "  --keep-latency      write the host's view, delayed by the reported latency\n"
@@ -83,6 +85,12 @@ Options parseOptions (const juce::StringArray& args)
             options.stateIn = fileArgument (next());
         else if (arg == "--save-state")
             options.stateOut = fileArgument (next());
+        else if (arg == "--preset")
+            options.preset = next();
+        else if (arg == "--save-preset")
+            options.presetOut = fileArgument (next());
+        else if (arg == "--list-presets")
+            options.listPresets = true;
         else if (arg == "--sidechain")
             options.sidechain = fileArgument (next());
         else if (arg == "--out-dir")

@@ -31,12 +31,15 @@ struct Options
     juce::File sidechain;
     juce::File stateIn;
     juce::File stateOut;
+    juce::String preset; // a preset's name or file, applied after the state and before the --set values
+    juce::File presetOut;
     std::vector<std::pair<juce::String, juce::String>> parameterTexts; // ID and value text, in command-line order
     BitDepth bits = BitDepth::sameAsInput;
     int blockSize = 512;
     bool keepLatency = false;
     bool quiet = false;
     bool listParameters = false;
+    bool listPresets = false;
     bool showHelp = false;
 };
 

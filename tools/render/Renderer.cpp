@@ -4,6 +4,7 @@
 #include "render/ValueText.h"
 
 #include "family/WholeFiles.h"
+#include "processor/PresetApply.h"
 #include "processor/StateXml.h"
 
 #include <iostream>
@@ -53,6 +54,9 @@ Settings resolveSettings (LorvelProcessor& processor, const Options& options)
         checkStateValues (processor, tree, name);
     }
 
+    if (options.preset.isNotEmpty())
+        settings.preset = presetValuesFor (options.preset, processor);
+
     for (const auto& [id, text] : options.parameterTexts)
     {
         const auto* parameter = processor.state.getParameter (id);
@@ -67,6 +71,8 @@ void applySettings (LorvelProcessor& processor, const Settings& settings)
 {
     if (settings.state.getSize() > 0)
         processor.setStateInformation (settings.state.getData(), (int) settings.state.getSize());
+    if (! settings.preset.empty())
+        presets::applyPreset (processor, settings.preset);
 
     for (const auto& [id, value] : settings.values)
         processor.state.getParameter (id)->setValueNotifyingHost (value);

@@ -2,6 +2,7 @@
 
 #include "render/AudioFiles.h"
 #include "render/RenderOptions.h"
+#include "render/RenderPresets.h"
 
 #include "processor/PluginProcessor.h"
 
@@ -11,10 +12,11 @@ namespace render
 struct Settings
 {
     juce::MemoryBlock state; // empty: the defaults
+    presets::Values preset;  // empty: none
     std::vector<std::pair<juce::String, float>> values;
 };
 
-/** Reads `--state` and converts the `--set` texts with `processor`'s parameters; throws UsageError
+/** Reads `--state` and `--preset` and converts the `--set` texts with `processor`'s parameters; throws UsageError
     on a bad file, an unknown ID or a value the parameter does not take. */
 Settings resolveSettings (LorvelProcessor& processor, const Options& options);
 
