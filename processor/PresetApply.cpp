@@ -37,18 +37,16 @@ Values currentValues (const juce::AudioProcessor& processor)
 
 void applyPreset (LorvelProcessor& processor, const Values& values)
 {
+    EditHistory::Values changes;
     const auto& parameters = processor.getParameters();
     for (int i = 0; i < parameters.size() && i < (int) values.size(); ++i)
     {
         auto& p = ranged (parameters[i]);
-        const auto target = p.convertTo0to1 (values[(size_t) i]);
-        if (leavesAlone (p.getParameterID()) || p.getValue() == target)
-            continue;
-        p.beginChangeGesture();
-        p.setValueNotifyingHost (target);
-        p.endChangeGesture();
+        if (! leavesAlone (p.getParameterID()))
+            changes.emplace_back (i, p.convertTo0to1 (values[(size_t) i]));
     }
-    processor.jumpToNextSettings();
+    // One undo step; its undo and redo jump as the load itself does.
+    processor.history.applyAsStep (changes, [&processor] { processor.jumpToNextSettings(); });
 }
 
 bool matchesPreset (const juce::AudioProcessor& processor, const Values& values)

@@ -15,8 +15,8 @@ bool leavesAlone (const juce::String& parameterId);
 Values currentValues (const juce::AudioProcessor& processor);
 
 /** Loads a preset's values as a state load does: each changed parameter in its own gesture, then the
-    engine jumps to the new settings instead of gliding. The one way a preset is applied, so that an
-    undo history can wrap it as one step. Message thread. */
+    engine jumps to the new settings instead of gliding. One step of the undo history, whose undo and
+    redo jump alike. Message thread. */
 void applyPreset (LorvelProcessor& processor, const Values& values);
 
 /** Whether every setting a preset applies still has the preset's value. */

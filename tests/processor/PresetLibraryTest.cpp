@@ -384,11 +384,23 @@ TEST (PresetLibrary, LoadingJumpsToThePresetInsteadOfGliding)
     setValue ("b3on", 1.0f);
     setValue ("b3freq", 1000.0f);
     setValue ("b3gain", 12.0f);
-    presets::applyPreset (*processor, values);
+    const auto gainOfNextBlockDb = [&]
+    {
+        const auto output = rig::render (*processor, tone, {}, rig::fixedBlocks (block));
+        float peak = 0.0f;
+        for (size_t i = block / 2; i < (size_t) block; ++i)
+            peak = std::max (peak, std::abs (output[0][i]));
+        return 20.0f * std::log10 (peak / 0.1f);
+    };
 
-    const auto output = rig::render (*processor, tone, {}, rig::fixedBlocks (block));
-    float peak = 0.0f;
-    for (size_t i = block / 2; i < (size_t) block; ++i)
-        peak = std::max (peak, std::abs (output[0][i]));
-    EXPECT_NEAR (20.0f * std::log10 (peak / 0.1f), 12.0f, 0.5f) << "the second half of the first block is at the preset's gain";
+    presets::applyPreset (*processor, values);
+    EXPECT_NEAR (gainOfNextBlockDb(), 12.0f, 0.5f) << "the second half of the first block is at the preset's gain";
+
+    // The load is one undo step, and its undo jumps back as the load jumped.
+    ASSERT_TRUE (processor->history.canUndo());
+    processor->history.undo();
+    EXPECT_FALSE (processor->history.canUndo());
+    EXPECT_NEAR (gainOfNextBlockDb(), 0.0f, 0.5f) << "undone, the first block is flat again";
+    processor->history.redo();
+    EXPECT_NEAR (gainOfNextBlockDb(), 12.0f, 0.5f);
 }
