@@ -18,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class LorvelProcessor;
 
@@ -140,11 +141,19 @@ private:
     void layoutBandCard();
     void paintMark (juce::Graphics& g, const FamilyPalette& p);
     void paintBandCard (juce::Graphics& g);
+    /** Where the card of a dynamic band says how far its gain moved, in the card's coordinates. */
+    juce::Rectangle<int> gainMovedArea() const;
+    /** Repaints that line alone, and only when its text changes. */
+    void followGainMoved();
     void configureSuppressorPanel();
     void layoutSuppressorPanel();
     void paintSuppressorPanel (juce::Graphics& g);
     void syncSuppressorPanel();
     void updateFocus();
+
+    std::pair<int, bool> gainMovedShown { 0, false }; // the "gain moved" line as last asked for: tenths of a dB, sign
+    bool captionsShown = true;           // the header has room for "RANGE" and "SPECTRUM"
+    int heightBeforeGrowing = minHeight; // the window's height when the suppressor's card last grew it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LorvelEditor)
 };

@@ -1,6 +1,8 @@
 #include "graph/LorvelGraph.h"
 
 #include "graph/DisplayLines.h"
+#include "graph/FloatHash.h"
+#include "graph/GraphStyle.h"
 #include "processor/PluginProcessor.h"
 
 namespace
@@ -24,7 +26,7 @@ void LorvelGraph::refreshSpectrum()
         outputLine.assign ((size_t) points, displaylines::noData);
     }
 
-    const auto mode = juce::roundToInt (rawValue ("spectrum"));
+    const auto mode = juce::roundToInt (lorvelparams::load (spectrumMode));
     const auto binHz = processor.chainSampleRate.load (std::memory_order_relaxed) / SpectrumAnalyzer::frameSize;
     const auto update = [&] (bool output, std::vector<float>& raw, std::vector<float>& line)
     {
@@ -48,7 +50,7 @@ void LorvelGraph::refresh()
     refreshSpectrum();
 
     // The suppressor does not run in live mode, so there is nothing to show then.
-    showReduction = rawValue ("supOn") > 0.5f && rawValue ("live") < 0.5f;
+    showReduction = lorvelparams::load (suppressorOn) > 0.5f && lorvelparams::load (liveOn) < 0.5f;
     if (reduction.size() != (size_t) lineCount)
         reduction.assign ((size_t) lineCount, 0.0f);
 
@@ -66,19 +68,58 @@ void LorvelGraph::refresh()
         displaylines::followReduction (reduction, lineTargets.reduction (reductionRaw, axis(), binHz, lineCount));
     }
 
-    if (needsRepaint())
+    // Painting is the costly part, so a tick asks for it only when the picture would change.
+    const auto key = shownKey();
+    if (firstPaint || key != drawnKey)
+    {
+        drawnKey = key;
         repaint();
+    }
 }
 
-bool LorvelGraph::needsRepaint() const
+std::uint64_t LorvelGraph::shownKey()
 {
-    if (firstPaint || juce::roundToInt (rawValue ("spectrum")) > spectrumOff || showReduction)
-        return true;
+    // The renderer places edges at 1/256 px, so finer movement draws the same picture.
+    constexpr float subPixels = 256.0f;
+    FloatHash h;
+    const auto addY = [&h] (float y) { h.add (juce::roundToInt (y * subPixels)); };
 
-    const auto s = effectiveSettings();
-    for (const auto& band : s.bands)
-        if (band.on && band.dynOn)
-            return true;
+    const auto plot = axis();
+    const auto statics = settingsReader.read();
+    h.add (keyOf (statics, rangeChoice(), selected));
+    for (const auto& band : statics.bands)
+    {
+        h.add (band.dynOn);
+        h.add (band.dynRange);
+    }
 
-    return keyOf (s, rangeChoice(), selected) != curveKey;
+    updateCurves (effectiveSettings());
+    for (const auto* curve : { &totalCurve, &bandCurve })
+    {
+        h.add ((int) curve->size());
+        for (const auto y : *curve)
+            addY (y);
+    }
+
+    for (const auto* line : { &inputLine, &outputLine })
+    {
+        const auto drawn = ! line->empty() && line->front() >= graphstyle::noDataBelow;
+        h.add (drawn);
+        if (drawn)
+            for (const auto db : *line)
+                addY (graphstyle::spectrumHeight (db) * plot.height);
+    }
+
+    h.add (showReduction);
+    if (showReduction)
+    {
+        auto deepest = 0.0f;
+        for (const auto db : reduction)
+        {
+            addY (graphstyle::curtainDepth (db) * graphstyle::curtainLength (plot.height));
+            deepest = std::min (deepest, db);
+        }
+        h.add (deepest < graphstyle::idleBelowDb ? juce::roundToInt (deepest * 10.0f) : 1);
+    }
+    return h.hash;
 }

@@ -37,6 +37,9 @@ LorvelProcessor::LorvelProcessor()
 
     delta.attach (state);
     io.attach (state, ioOutputId(), delta.activeFlag());
+    // Read here, on the message thread: hosts may prepare on the audio thread, which touches no file.
+    // The meters follow later changes of the preference.
+    io.truePeak.store (family::truePeakPreferred());
 }
 
 LorvelProcessor::~LorvelProcessor()
@@ -58,7 +61,6 @@ bool LorvelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 void LorvelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    io.truePeak.store (family::truePeakPreferred());
     io.prepare (sampleRate);
     delta.prepare (maximumBlockSize);
     engine.prepare (sampleRate);
@@ -210,8 +212,21 @@ void LorvelProcessor::handleAsyncUpdate()
 
 void LorvelProcessor::getSpectrum (bool output, std::vector<float>& result)
 {
-    (output ? outputTap : inputTap).copyLatestHalf (spectrumFrame.data());
-    analyzer.analyse (spectrumFrame.data(), result);
+    const auto& tap = output ? outputTap : inputTap;
+    auto& taken = output ? outputLevels : inputLevels;
+    const auto position = tap.position();
+    if (position != taken.takenAt || taken.levels.empty())
+    {
+        taken.takenAt = position;
+        tap.copyLatestHalf (spectrumFrame.data());
+        const auto range = juce::FloatVectorOperations::findMinAndMax (spectrumFrame.data(), SpectrumAnalyzer::frameSize);
+        // Every bin of silence sits at the floor: the very levels the transform would give.
+        if (range.getStart() == 0.0f && range.getEnd() == 0.0f)
+            taken.levels.assign ((size_t) SpectrumAnalyzer::numBins, SpectrumAnalyzer::floorDb);
+        else
+            analyzer.analyse (spectrumFrame.data(), taken.levels);
+    }
+    result = taken.levels;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

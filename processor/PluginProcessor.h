@@ -67,7 +67,8 @@ public:
     int latencyForCurrentParameters() const;
 
     /** The latest 8192 samples of the output (or input) tap as 4096 levels in dB, bin k at
-        k * chainSampleRate / 8192 Hz; message thread (the editor's timer) only. */
+        k * chainSampleRate / 8192 Hz; message thread (the editor's timer) only. The transform runs
+        only when the tap has taken audio since the last call, and not for a frame of silence. */
     void getSpectrum (bool output, std::vector<float>& result);
 
     /** The gain offset a dynamic band (0 to 5) has now, in dB, for the graph; 0 when not dynamic. */
@@ -114,6 +115,14 @@ private:
     SpectrumTap inputTap;
     SpectrumTap outputTap;
     std::vector<float> spectrumFrame = std::vector<float> ((size_t) SpectrumAnalyzer::frameSize);
+
+    /** A tap's levels as last analysed, and where the tap stood then. Message thread only. */
+    struct TapLevels
+    {
+        int takenAt = -1;
+        std::vector<float> levels;
+    };
+    TapLevels inputLevels, outputLevels;
 
     lorvelparams::SettingsReader settingsReader { state };
     lorvelparams::SuppressorReader suppressorReader { state };
