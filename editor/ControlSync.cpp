@@ -190,6 +190,8 @@ void LorvelEditor::timerCallback()
         graph.select (-1);
 
     graph.refresh();
+    inputMeter.timerCallback();
+    outputMeter.timerCallback();
 
     followGainMoved();
 }

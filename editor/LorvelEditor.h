@@ -55,7 +55,7 @@ public:
     void selectionChanged();
     void syncControls();
 
-    /** One 33 ms tick: theme, controls from their parameters, the graph's live lines. */
+    /** One 33 ms tick: theme, controls from their parameters, the graph's live lines, the meters. */
     void timerCallback() override;
 
     /** The knob index of each slot of the suppressor card: Threshold, Width, Depth, Mix, Attack, Release, From, To. */

@@ -81,6 +81,8 @@ LorvelEditor::LorvelEditor (LorvelProcessor& p)
     helpButton.setTooltip ("Pop-up help: on or off");
     for (auto* c : std::initializer_list<juce::Component*> { &inputMeter, &outputMeter, &themeButton, &helpButton, &deltaControl, &liveControl, &ioStrip })
         addAndMakeVisible (c);
+    for (auto* meter : { &inputMeter, &outputMeter })
+        meter->followOwnersClock(); // the editor's tick drives them
 
     look.setDark (processor.themeState().isDark());
     sendLookAndFeelChange();

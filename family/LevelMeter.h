@@ -24,6 +24,10 @@ public:
         is drawn changed. */
     void timerCallback() override;
 
+    /** For an owner whose own 33 ms timer calls `timerCallback`: the meter's clock stops, so an open
+        window wakes once per frame rather than once per component. */
+    void followOwnersClock() { stopTimer(); }
+
     const MeterBallistics& display() const noexcept { return ballistics; }
 
     /** Whether OV_PICTURE asks for tame levels for screenshots; read once per process. */

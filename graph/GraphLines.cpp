@@ -19,30 +19,44 @@ void LorvelGraph::refreshSpectrum()
 {
     const auto plot = axis();
     const auto points = displaylines::pointCount (plot);
-    if (points != lineCount)
+    const auto binHz = processor.chainSampleRate.load (std::memory_order_relaxed) / SpectrumAnalyzer::frameSize;
+    const auto newCount = points != lineCount;
+    if (newCount)
     {
         lineCount = points;
         inputLine.assign ((size_t) points, displaylines::noData);
         outputLine.assign ((size_t) points, displaylines::noData);
     }
+    // Each point's span follows the plot's width and the bins the sample rate.
+    if (newCount || plot.width != linesWidth || binHz != linesBinHz)
+    {
+        linesWidth = plot.width;
+        linesBinHz = binHz;
+        inputSpectrum.settled = outputSpectrum.settled = reductionSettled = false;
+    }
 
     const auto mode = juce::roundToInt (lorvelparams::load (spectrumMode));
-    const auto binHz = processor.chainSampleRate.load (std::memory_order_relaxed) / SpectrumAnalyzer::frameSize;
-    const auto update = [&] (bool output, std::vector<float>& raw, std::vector<float>& line)
+    const auto update = [&] (bool output, std::vector<float>& raw, std::vector<float>& line, LineSource& source)
     {
-        processor.getSpectrum (output, raw);
-        displaylines::followSpectrum (line, lineTargets.spectrum (raw, plot, binHz, points));
+        // The same levels and a line that has reached them: nothing left to compute.
+        if (processor.getSpectrum (output, raw, source.version) || ! source.settled)
+            source.settled = ! displaylines::followSpectrum (line, lineTargets.spectrum (raw, plot, binHz, points));
+    };
+    const auto clear = [] (std::vector<float>& line, LineSource& source)
+    {
+        std::fill (line.begin(), line.end(), displaylines::noData);
+        source.settled = false;
     };
 
     if (mode > spectrumOff)
-        update (true, outputRaw, outputLine);
+        update (true, outputRaw, outputLine, outputSpectrum);
     else
-        std::fill (outputLine.begin(), outputLine.end(), displaylines::noData);
+        clear (outputLine, outputSpectrum);
 
     if (mode >= inputAndOutput)
-        update (false, inputRaw, inputLine);
+        update (false, inputRaw, inputLine, inputSpectrum);
     else
-        std::fill (inputLine.begin(), inputLine.end(), displaylines::noData);
+        clear (inputLine, inputSpectrum);
 }
 
 void LorvelGraph::refresh()
@@ -52,20 +66,35 @@ void LorvelGraph::refresh()
     // The suppressor does not run in live mode, so there is nothing to show then.
     showReduction = lorvelparams::load (suppressorOn) > 0.5f && lorvelparams::load (liveOn) < 0.5f;
     if (reduction.size() != (size_t) lineCount)
+    {
         reduction.assign ((size_t) lineCount, 0.0f);
+        reductionSettled = false;
+    }
 
     if (! showReduction)
+    {
         std::fill (reduction.begin(), reduction.end(), 0.0f);
+        reductionSettled = false;
+    }
     else
     {
         const auto& suppressor = processor.getSuppressor();
         const auto active = processor.supActive.load (std::memory_order_relaxed);
+        auto fresh = reductionRaw.size() != (size_t) LorvelProcessor::Suppressor::numBins;
         reductionRaw.resize ((size_t) LorvelProcessor::Suppressor::numBins);
         for (size_t k = 0; k < reductionRaw.size(); ++k)
-            reductionRaw[k] = active ? suppressor.reductionDbAt ((int) k) : 0.0f;
+        {
+            const auto db = active ? suppressor.reductionDbAt ((int) k) : 0.0f;
+            fresh = fresh || db != reductionRaw[k];
+            reductionRaw[k] = db;
+        }
 
-        const auto binHz = processor.chainSampleRate.load (std::memory_order_relaxed) / LorvelProcessor::Suppressor::frameSize;
-        displaylines::followReduction (reduction, lineTargets.reduction (reductionRaw, axis(), binHz, lineCount));
+        // The same gains and a curtain that has reached them: nothing left to compute.
+        if (fresh || ! reductionSettled)
+        {
+            const auto binHz = processor.chainSampleRate.load (std::memory_order_relaxed) / LorvelProcessor::Suppressor::frameSize;
+            reductionSettled = ! displaylines::followReduction (reduction, lineTargets.reduction (reductionRaw, axis(), binHz, lineCount));
+        }
     }
 
     // Painting is the costly part, so a tick asks for it only when the picture would change.

@@ -199,5 +199,16 @@ private:
     std::uint64_t drawnKey = 0; // the shown key as last painted, or as a tick last asked to paint
     CachedDropShadow toolShadow { 8, { 0, 2 } };
 
+    /** Where a spectrum line's levels came from, so an unchanged source and a line at rest cost nothing. */
+    struct LineSource
+    {
+        std::uint32_t version = 0; // of the processor's levels held in the raw vector
+        bool settled = false;      // the line has reached the targets of those levels
+    };
+    LineSource inputSpectrum, outputSpectrum;
+    bool reductionSettled = false; // the curtain has reached the targets of the gains in reductionRaw
+    float linesWidth = -1.0f;      // the plot width and analyser bin width the lines' spans were made for
+    double linesBinHz = 0.0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LorvelGraph)
 };

@@ -7,6 +7,7 @@
 #include "processor/StateXml.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace
@@ -212,21 +213,39 @@ void LorvelProcessor::handleAsyncUpdate()
 
 void LorvelProcessor::getSpectrum (bool output, std::vector<float>& result)
 {
+    std::uint32_t none = 0;
+    getSpectrum (output, result, none);
+}
+
+bool LorvelProcessor::getSpectrum (bool output, std::vector<float>& result, std::uint32_t& heldVersion)
+{
     const auto& tap = output ? outputTap : inputTap;
     auto& taken = output ? outputLevels : inputLevels;
     const auto position = tap.position();
-    if (position != taken.takenAt || taken.levels.empty())
+    if (position != taken.takenAt || taken.version == 0)
     {
         taken.takenAt = position;
         tap.copyLatestHalf (spectrumFrame.data());
         const auto range = juce::FloatVectorOperations::findMinAndMax (spectrumFrame.data(), SpectrumAnalyzer::frameSize);
         // Every bin of silence sits at the floor: the very levels the transform would give.
-        if (range.getStart() == 0.0f && range.getEnd() == 0.0f)
-            taken.levels.assign ((size_t) SpectrumAnalyzer::numBins, SpectrumAnalyzer::floorDb);
-        else
-            analyzer.analyse (spectrumFrame.data(), taken.levels);
+        const auto silent = range.getStart() == 0.0f && range.getEnd() == 0.0f;
+        const auto silentBefore = taken.version != 0 && taken.wasSilent;
+        if (! (silent && silentBefore))
+        {
+            if (silent)
+                taken.levels.assign ((size_t) SpectrumAnalyzer::numBins, SpectrumAnalyzer::floorDb);
+            else
+                analyzer.analyse (spectrumFrame.data(), taken.levels);
+            taken.version = taken.version == std::numeric_limits<std::uint32_t>::max() ? 1 : taken.version + 1;
+        }
+        taken.wasSilent = silent;
     }
+
+    if (heldVersion == taken.version)
+        return false;
     result = taken.levels;
+    heldVersion = taken.version;
+    return true;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -16,6 +16,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 class LorvelProcessor : public juce::AudioProcessor,
@@ -71,6 +72,11 @@ public:
         only when the tap has taken audio since the last call, and not for a frame of silence. */
     void getSpectrum (bool output, std::vector<float>& result);
 
+    /** The same for a caller that keeps its levels: `heldVersion` marks the levels it holds (0 for
+        none). They are copied into `result`, the mark moved on and true returned only when they
+        changed since; otherwise `result` stays as it is. */
+    bool getSpectrum (bool output, std::vector<float>& result, std::uint32_t& heldVersion);
+
     /** The gain offset a dynamic band (0 to 5) has now, in dB, for the graph; 0 when not dynamic. */
     float dynGainDb (int band) const noexcept { return engine.dynGainDb[(size_t) band].load (std::memory_order_relaxed); }
 
@@ -121,6 +127,8 @@ private:
     {
         int takenAt = -1;
         std::vector<float> levels;
+        std::uint32_t version = 0; // moves on whenever the levels change; 0 before the first
+        bool wasSilent = false;
     };
     TapLevels inputLevels, outputLevels;
 

@@ -44,8 +44,6 @@ struct OpenWindow
             processor.processBlock (buffer, midi);
         }
         editor->timerCallback();
-        editor->inputMeter.timerCallback();
-        editor->outputMeter.timerCallback();
         editor->ioStrip.timerCallback();
     }
 
