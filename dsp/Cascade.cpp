@@ -1,6 +1,8 @@
 #include "dsp/Cascade.h"
 
 #include "dsp/DoublePair.h"
+#include "dsp/WideCascade.h"
+#include "family/WideVectors.h"
 
 #include <algorithm>
 #include <utility>
@@ -163,15 +165,35 @@ void dispatch (const CascadeStage* stages, int numStages, StereoPiece& piece, st
 {
     ((numStages == Counts + 1 ? runWave<Counts + 1, Measures> (stages, piece) : void()), ...);
 }
-} // namespace
 
-void runCascade (const CascadeStage* stages, int numStages, StereoPiece& piece) noexcept
+void runPairWave (const CascadeStage* stages, int numStages, StereoPiece& piece) noexcept
 {
-    constexpr auto counts = std::make_integer_sequence<int, maxCascadeStages> {};
+    constexpr auto counts = std::make_integer_sequence<int, longestPairWave> {};
     const auto measures = std::any_of (stages, stages + numStages, [] (const CascadeStage& s) { return s.squares != nullptr; });
     if (measures)
         dispatch<true> (stages, numStages, piece, counts);
     else
         dispatch<false> (stages, numStages, piece, counts);
+}
+} // namespace
+
+void runCascade (const CascadeStage* stages, int numStages, StereoPiece& piece) noexcept
+{
+#if defined(__x86_64__) && defined(__SSE2__)
+    if (family::wide::widest() == family::wide::Width::avx512)
+    {
+        runWideCascade (stages, numStages, piece);
+        return;
+    }
+#endif
+
+    // Waves of equal length: each one pays for its ramp at the start and end of the piece.
+    const auto numWaves = (numStages + longestPairWave - 1) / longestPairWave;
+    for (int wave = 0, begin = 0; wave < numWaves; ++wave)
+    {
+        const auto end = numStages * (wave + 1) / numWaves;
+        runPairWave (stages + begin, end - begin, piece);
+        begin = end;
+    }
 }
 } // namespace lorvel

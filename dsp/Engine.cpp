@@ -218,7 +218,7 @@ void Engine::filterPiece (float* const* channels, int numChannels, int start, in
 
 void Engine::runSections (int numChannels) noexcept
 {
-    CascadeStage stages[numLayoutSections + numBands];
+    CascadeStage stages[maxCascadeStages];
     int numStages = 0;
 
     const auto addSection = [&] (int index)
@@ -241,14 +241,7 @@ void Engine::runSections (int numChannels) noexcept
     for (int i = firstLowPassSection; i < firstLowPassSection + numPassSections; ++i)
         addSection (i);
 
-    // Waves of equal length: each one pays for its ramp at the start and end of the piece.
-    const auto numWaves = (numStages + maxCascadeStages - 1) / maxCascadeStages;
-    for (int wave = 0, begin = 0; wave < numWaves; ++wave)
-    {
-        const auto end = numStages * (wave + 1) / numWaves;
-        runCascade (stages + begin, end - begin, piece);
-        begin = end;
-    }
+    runCascade (stages, numStages, piece);
 
     for (int band = 0; band < numBands; ++band)
         if (isDynamic (bands[(size_t) band]))

@@ -8,14 +8,17 @@ import random
 import struct
 import sys
 
-KINDS = {'8': (8, 1), '16': (16, 1), '24': (24, 1), '32': (32, 1), '32f': (32, 3), '64f': (64, 3)}
+# kind: container bits, format tag, valid bits (fewer than the container's: the low bits are zero)
+KINDS = {'8': (8, 1, 8), '16': (16, 1, 16), '24': (24, 1, 24), '32': (32, 1, 32), '32f': (32, 3, 32), '64f': (64, 3, 64),
+         '12in16': (16, 1, 12), '20in24': (24, 1, 20)}
 
 
 def write_wav(path, channels, rate, kind):
-    bits, fmt = KINDS[kind]
+    bits, fmt, valid = KINDS[kind]
     n = len(channels[0])
     frames = bytearray()
     scale = 2 ** (bits - 1)
+    step = 2 ** (bits - valid)
     for i in range(n):
         for ch in channels:
             x = ch[i]
@@ -24,10 +27,10 @@ def write_wav(path, channels, rate, kind):
             elif bits == 8:
                 frames += struct.pack('<B', max(0, min(255, round(x * 128) + 128)))
             else:
-                q = max(-scale, min(scale - 1, round(x * scale)))
+                q = max(-scale, min(scale - step, round(x * scale / step) * step))
                 frames += (q & (2 ** bits - 1)).to_bytes(bits // 8, 'little')
     block = len(channels) * bits // 8
-    fmt_chunk = struct.pack('<HHIIHH', fmt, len(channels), rate, rate * block, block, bits)
+    fmt_chunk = struct.pack('<HHIIHH', fmt, len(channels), rate, rate * block, block, valid)
     with open(path, 'wb') as f:
         f.write(b'RIFF' + struct.pack('<I', 4 + 8 + len(fmt_chunk) + 8 + len(frames)) + b'WAVE')
         f.write(b'fmt ' + struct.pack('<I', len(fmt_chunk)) + fmt_chunk)
@@ -42,7 +45,8 @@ def read_wav(path):
         cid, size = data[pos:pos + 4], struct.unpack('<I', data[pos + 4:pos + 8])[0]
         body = data[pos + 8:pos + 8 + size]
         if cid == b'fmt ':
-            fmt, nch, rate, _, _, bits = struct.unpack('<HHIIHH', body[:16])
+            fmt, nch, rate, _, block, _ = struct.unpack('<HHIIHH', body[:16])
+            bits = 8 * block // nch  # the container's: valid bits in it are the high ones
             if fmt == 0xfffe:
                 fmt = struct.unpack('<H', body[24:26])[0]
         elif cid == b'data':
@@ -58,6 +62,43 @@ def read_wav(path):
             return rate, bits, [values[c::nch] for c in range(nch)]
         pos += 8 + size + (size & 1)
     raise SystemExit(path + ': no data chunk')
+
+
+def chunks(path):
+    """The chunks of a RIFF file after its 12-byte header, as (id, body) pairs."""
+    data = open(path, 'rb').read()
+    pos, found = 12, []
+    while pos + 8 <= len(data):
+        cid, size = data[pos:pos + 4], struct.unpack('<I', data[pos + 4:pos + 8])[0]
+        found.append((cid, data[pos + 8:pos + 8 + size]))
+        pos += 8 + size + (size & 1)
+    return found
+
+
+def chunk_bytes(cid, body):
+    return cid + struct.pack('<I', len(body)) + body + (b'\0' if len(body) & 1 else b'')
+
+
+def rearranged(path, layout):
+    """The WAV at path with its chunks laid out as readers meet them in the wild."""
+    found = dict(chunks(path))
+    fmt, data = chunk_bytes(b'fmt ', found[b'fmt ']), chunk_bytes(b'data', found[b'data'])
+    filler = [chunk_bytes(b'ju%02d' % (i % 100), b'y' * (i % 7)) for i in range(3000)] if layout == 'many-chunks' else []
+    body = b'WAVE' + (data + fmt if layout == 'data-first' else b''.join([fmt] + filler + [data]))
+    riff_size = 4 if layout == 'small-riff' else len(body)
+    return b'RIFF' + struct.pack('<I', riff_size) + body
+
+
+def aiff_c(path, seconds, rate, dbfs):
+    """A mono 16-bit AIFF-C file (uncompressed) of a 1 kHz tone."""
+    samples = tone(seconds, rate, 1000, dbfs)
+    frames = b''.join(struct.pack('>h', max(-32768, min(32767, round(x * 32768)))) for x in samples)
+    exponent, mantissa = 16383 + rate.bit_length() - 1, rate << (64 - rate.bit_length())
+    name = b'\x0enot compressed\0'
+    comm = struct.pack('>hIh', 1, len(samples), 16) + struct.pack('>HQ', exponent, mantissa) + b'NONE' + name
+    body = b'AIFC' + b'FVER' + struct.pack('>II', 4, 0xA2805140) + b'COMM' + struct.pack('>I', len(comm)) + comm \
+        + b'SSND' + struct.pack('>III', len(frames) + 8, 0, 0) + frames
+    open(path, 'wb').write(b'FORM' + struct.pack('>I', len(body)) + body)
 
 
 def tone(seconds, rate, freq, dbfs):
@@ -134,6 +175,24 @@ def main(args):
     elif cmd == 'format':
         rate, bits, channels = read_wav(args[1])
         print(rate, bits, len(channels), len(channels[0]))
+    elif cmd == 'rearrange':
+        # rearrange SRC DST LAYOUT: SRC's chunks in another legal layout (data-first, small-riff,
+        # many-chunks)
+        open(args[2], 'wb').write(rearranged(args[1], args[3]))
+    elif cmd == 'aifc':
+        # aifc PATH SECONDS DBFS: a mono 48 kHz AIFF-C tone
+        aiff_c(args[1], float(args[2]), 48000, float(args[3]))
+    elif cmd == 'spikes':
+        # spikes SRC DST: a 32-bit float copy of SRC with a NaN, an infinity and 1e30 in its first channel
+        rate, _, channels = read_wav(args[1])
+        for i, x in zip((1000, 2000, 3000), (float('nan'), float('inf'), 1e30)):
+            channels[0][i] = x
+        write_wav(args[2], channels, rate, '32f')
+    elif cmd == 'beyond':
+        # beyond PATH BITS: how many samples lie more than half an LSB of BITS beyond full scale
+        _, _, channels = read_wav(args[1])
+        scale = 2 ** (int(args[2]) - 1)
+        print(sum(1 for ch in channels for x in ch if x * scale > scale - 0.5 or x * scale < -scale - 0.5))
     elif cmd == 'lufs':
         print('%.2f' % loudness(args[1]))
     elif cmd == 'repeat':

@@ -1,4 +1,5 @@
-"""Prints ID=value for the named parameters of the plug-in state a standalone settings file holds.
+"""Prints ID=value for the named parameters of the plug-in state a standalone settings file holds,
+or (--rewrite-blob) writes a copy of a saved state blob with one value changed.
 
 The file keeps the state as "filterState": JUCE's own base-64 form ("<size>.<characters>", six bits
 per character, least significant first) of a binary envelope (magic, length) around the state's XML.
@@ -26,6 +27,16 @@ def state_xml(blob):
     return ElementTree.fromstring(blob[8:8 + length].rstrip(b"\0"))
 
 
+def with_value(blob, parameter_id, value):
+    """The state blob with one parameter's stored value replaced, its envelope's length made right."""
+    text = blob[8:8 + struct.unpack_from("<I", blob, 4)[0]].rstrip(b"\0").decode()
+    marker = f'<PARAM id="{parameter_id}" value="'
+    start = text.index(marker) + len(marker)
+    text = text[:start] + value + text[text.index('"', start):]
+    encoded = text.encode() + b"\0"
+    return struct.pack("<II", XML_MAGIC, len(encoded)) + encoded
+
+
 def main(settings_path, *ids):
     settings = ElementTree.parse(settings_path).getroot()
     encoded = next(v.get("val") for v in settings.iter("VALUE") if v.get("name") == "filterState")
@@ -35,4 +46,9 @@ def main(settings_path, *ids):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:])
+    if sys.argv[1] == "--rewrite-blob":
+        # --rewrite-blob SRC DST ID VALUE: a state blob file with one value changed
+        source, target, parameter_id, new_value = sys.argv[2:6]
+        open(target, "wb").write(with_value(open(source, "rb").read(), parameter_id, new_value))
+    else:
+        main(*sys.argv[1:])

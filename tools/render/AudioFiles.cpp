@@ -1,8 +1,12 @@
 #include "render/AudioFiles.h"
 
-#include "render/Float64Wav.h"
+#include "render/FlacFileReader.h"
+#include "render/WavFileReader.h"
+
+#include "family/WholeFiles.h"
 
 #include <array>
+#include <cmath>
 
 namespace render
 {
@@ -10,6 +14,8 @@ namespace
 {
 constexpr juce::int64 maxSamples = (juce::int64) 1 << 31;
 constexpr int maxChannels = 2;
+constexpr double minSampleRate = 1000.0, maxSampleRate = 1536000.0;
+constexpr float absurdLevel = 1000.0f; // +60 dBFS: no real recording comes near
 constexpr int floatBits = 32;
 constexpr std::uint32_t ditherSeed = 0x2545f491; // fixed: the same render gives the same file
 
@@ -47,51 +53,68 @@ bool holds (juce::AudioFormat& format, BitDepth depth)
     return format.getPossibleBitDepths().contains (bitsOf (depth));
 }
 
-/** The file mapped into memory where the format allows (WAV and AIFF), which spares a copy
-    through a stream's buffer; otherwise `reader`. */
-std::unique_ptr<juce::AudioFormatReader> mappedIfPossible (const juce::File& file, std::unique_ptr<juce::AudioFormatReader> reader)
+/** A reader for what the file holds, whatever its name: a WAV called .aif or an AIFF-C called .aifc
+    read as what they are. */
+std::unique_ptr<juce::AudioFormatReader> openByContent (const juce::File& file, const std::string& name)
 {
-    for (auto* format : formats())
-    {
-        if (format->getFormatName() != reader->getFormatName())
-            continue;
-        std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (format->createMemoryMappedReader (file));
-        if (mapped != nullptr && mapped->mapEntireFile())
-            return mapped;
-    }
+    if (auto wav = WavFileReader::open (file, name))
+        return wav;
+    if (auto flac = FlacFileReader::open (file, name))
+        return flac;
+    std::unique_ptr<juce::AudioFormatReader> reader (juce::AiffAudioFormat().createReaderFor (new juce::FileInputStream (file), true));
+    if (reader == nullptr)
+        throw UsageError (name + " is not a WAV, AIFF or FLAC file");
     return reader;
+}
+
+/** Replaces samples that are not finite or lie beyond `absurdLevel` with silence; returns how many. */
+int silenceUnusable (juce::AudioBuffer<float>& samples)
+{
+    int count = 0;
+    for (int ch = 0; ch < samples.getNumChannels(); ++ch)
+    {
+        auto* x = samples.getWritePointer (ch);
+        for (int i = 0; i < samples.getNumSamples(); ++i)
+            if (! (std::abs (x[i]) <= absurdLevel)) // NaN fails every comparison
+            {
+                x[i] = 0.0f;
+                ++count;
+            }
+    }
+    return count;
 }
 } // namespace
 
 AudioReader::AudioReader (const juce::File& file, const char* role)
     : name (std::string (role) + " file " + file.getFullPathName().toStdString())
 {
-    if (! file.existsAsFile())
-        throw UsageError (name + " does not exist");
+    // Checked before opening: a pipe or device would block the open or never end.
+    if (const auto kind = family::checkRegularFile (file); kind.failed())
+        throw UsageError (name + " " + kind.getErrorMessage().toStdString());
 
-    reader.reset (formats().createReaderFor (file));
-    if (reader == nullptr)
-    {
-        if (auto audio = readFloat64Wav (file, name))
-        {
-            memory = std::move (*audio);
-            return;
-        }
-        throw UsageError (name + " is not a WAV, AIFF or FLAC file");
-    }
-    if (reader->numChannels < 1 || reader->numChannels > maxChannels)
-        throw UsageError (name + " has " + std::to_string (reader->numChannels) + " channels; only mono and stereo are supported");
-    if (reader->lengthInSamples >= maxSamples || reader->sampleRate <= 0.0)
-        throw UsageError (name + " has an unusable length or sample rate");
+    reader = openByContent (file, name);
+    checkChannelCount (reader->numChannels, name);
+    if (! (reader->sampleRate >= minSampleRate && reader->sampleRate <= maxSampleRate))
+        throw UsageError (name + " has a sample rate of " + juce::String (reader->sampleRate).toStdString() + " Hz, outside "
+                          + std::to_string ((int) minSampleRate) + " to " + std::to_string ((int) maxSampleRate) + " Hz");
+    if (reader->lengthInSamples < 0 || reader->lengthInSamples >= maxSamples)
+        throw UsageError (name + " claims more samples than it holds or than can be rendered (" + std::to_string (maxSamples - 1)
+                          + " at most)");
 
-    // JUCE's readers fill what a cut-off file lacks with silence; an uncompressed file is at least
-    // as long as the samples its header promises.
-    const auto isCompressed = reader->getFormatName() == juce::FlacAudioFormat().getFormatName();
+    // An uncompressed file is at least as long as the samples its header promises; JUCE's AIFF reader
+    // would fill the rest with silence.
+    const auto isCompressed = dynamic_cast<FlacFileReader*> (reader.get()) != nullptr;
     const auto bytesPromised = reader->lengthInSamples * reader->numChannels * reader->bitsPerSample / 8;
     if (! isCompressed && bytesPromised > file.getSize())
-        throw UsageError (name + " is truncated or unreadable");
+        throw UsageError (name + " is truncated: its header promises more samples than the file holds");
 
-    reader = mappedIfPossible (file, std::move (reader));
+    // AIFF mapped into memory, once its length is known to be sound, spares a copy through a buffer.
+    if (reader->getFormatName() == juce::AiffAudioFormat().getFormatName())
+    {
+        std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped (juce::AiffAudioFormat().createMemoryMappedReader (file));
+        if (mapped != nullptr && mapped->mapEntireFile())
+            reader = std::move (mapped);
+    }
 }
 
 AudioReader::AudioReader (Audio inMemory)
@@ -131,25 +154,41 @@ void AudioReader::read (juce::AudioBuffer<float>& dest, int numSamples)
     }
     else if (! reader->read (&dest, 0, n, position, true, true))
     {
-        throw UsageError (name + " is truncated or unreadable");
+        throw UsageError (name + " is truncated or damaged");
+    }
+    else if (reader->usesFloatingPointData)
+    {
+        unusable += silenceUnusable (dest);
     }
     position += n;
 }
 
-Audio readAudio (const juce::File& file, const char* role)
+std::string AudioReader::unusableSamplesWarning() const
 {
-    AudioReader reader (file, role);
-    Audio audio;
-    audio.sampleRate = reader.sampleRate();
-    audio.depth = reader.depth();
-    reader.read (audio.samples, reader.length());
-    return audio;
+    if (unusable == 0)
+        return {};
+    return name + ": " + std::to_string (unusable) + " samples were not numbers or lay beyond +60 dBFS and were read as silence";
+}
+
+void checkChannelCount (unsigned int numChannels, const std::string& name)
+{
+    // JUCE's AIFF reader sign-extends the 16-bit count; the file holds what its low 16 bits say.
+    const auto channels = numChannels & 0xffffu;
+    if (channels < 1 || channels > maxChannels)
+        throw UsageError (name + " has " + std::to_string (channels) + " channels; only mono and stereo are supported");
 }
 
 double secondsIn (const juce::File& file)
 {
-    std::unique_ptr<juce::AudioFormatReader> reader (formats().createReaderFor (file));
-    return reader != nullptr && reader->sampleRate > 0.0 ? (double) reader->lengthInSamples / reader->sampleRate : 0.0;
+    try
+    {
+        const AudioReader reader (file, "input");
+        return reader.length() / reader.sampleRate();
+    }
+    catch (const UsageError&)
+    {
+        return 0.0; // reported when the file is rendered
+    }
 }
 
 juce::AudioFormat& formatFor (const juce::File& file)
@@ -176,33 +215,39 @@ BitDepth depthToWrite (juce::AudioFormat& format, BitDepth requested, BitDepth i
 AudioWriter::AudioWriter (const juce::File& file, double sampleRate, int numChannels, BitDepth depth)
     : target (file)
     , temp (file)
+    , bits (bitsOf (depth))
 {
     auto& format = formatFor (file);
-    auto stream = temp.getFile().createOutputStream();
-    if (stream == nullptr)
-        fail();
+    auto stream = std::make_unique<family::CheckedFileOutput> (temp.getFile(), streamStatus);
+    if (streamStatus.failed())
+        failWriting();
 
-    writer.reset (format.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bitsOf (depth), {}, 0));
+    writer.reset (format.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bits, {}, 0));
     if (writer == nullptr)
-        fail();
+        fail ("the format cannot hold this audio");
     stream.release(); // the writer owns it now
 
     if (depth != BitDepth::float32)
-        dither = std::make_unique<Dither> (bitsOf (depth), ditherSeed);
+        dither = std::make_unique<Dither> (bits, ditherSeed);
 }
 
-void AudioWriter::fail() const
+void AudioWriter::fail (const std::string& reason) const
 {
-    throw UsageError ("cannot write " + target.getFullPathName().toStdString());
+    throw UsageError ("cannot write " + target.getFullPathName().toStdString() + ": " + reason);
 }
 
-void AudioWriter::write (const juce::AudioBuffer<float>& block)
+void AudioWriter::failWriting() const
+{
+    fail (streamStatus.failed() ? streamStatus.getErrorMessage().toStdString() : "the write failed");
+}
+
+void AudioWriter::write (juce::AudioBuffer<float>& block)
 {
     const auto n = block.getNumSamples();
     if (dither == nullptr)
     {
         if (! writer->writeFromAudioSampleBuffer (block, 0, n))
-            fail();
+            failWriting();
         return;
     }
 
@@ -213,17 +258,32 @@ void AudioWriter::write (const juce::AudioBuffer<float>& block)
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto* dest = quantised.data() + ch * n;
-        dither->quantise (block.getReadPointer (ch), dest, n);
+        clipped += dither->quantise (block.getReadPointer (ch), dest, n);
         channels[(size_t) ch] = dest;
     }
     if (! writer->write (channels.data(), n))
-        fail();
+        failWriting();
+
+    // The block now holds what the file holds, for the report.
+    constexpr float fullScale = 2147483648.0f; // the integers are left-justified in 32 bits
+    for (int ch = 0; ch < numChannels; ++ch)
+        juce::FloatVectorOperations::convertFixedToFloat (block.getWritePointer (ch), channels[(size_t) ch], 1.0f / fullScale, n);
+}
+
+std::string AudioWriter::clippingWarning() const
+{
+    if (clipped == 0)
+        return {};
+    return target.getFullPathName().toStdString() + ": " + std::to_string (clipped) + " samples lay beyond full scale and were clipped at "
+           + std::to_string (bits) + " bits";
 }
 
 void AudioWriter::commit()
 {
-    writer.reset(); // completes the header
+    writer.reset(); // completes the header, flushes and syncs
+    if (streamStatus.failed())
+        failWriting();
     if (! temp.overwriteTargetFileWithTemporary())
-        fail();
+        fail ("the finished file could not be renamed into place");
 }
 } // namespace render

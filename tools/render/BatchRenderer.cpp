@@ -6,6 +6,8 @@
 #include <array>
 #include <atomic>
 #include <future>
+#include <new>
+#include <optional>
 #include <thread>
 
 namespace render
@@ -13,13 +15,17 @@ namespace render
 namespace
 {
 constexpr int piecesOf = 1 << 16; // samples read, rendered, written and measured at a time
-}
 
-BatchRenderer::BatchRenderer (LorvelProcessor& firstProcessor, const Settings& s, const Options& o, const Audio* side)
+std::string fileNameOf (const Job& job)
+{
+    return job.input == juce::File() ? "the demo signal" : "input file " + job.input.getFullPathName().toStdString();
+}
+} // namespace
+
+BatchRenderer::BatchRenderer (LorvelProcessor& firstProcessor, const Settings& s, const Options& o)
     : first (firstProcessor)
     , settings (s)
     , options (o)
-    , sidechain (side)
 {
 }
 
@@ -77,13 +83,16 @@ BatchRenderer::Outcome BatchRenderer::render (LorvelProcessor& processor, const 
     {
         auto reader = job.input == juce::File() ? AudioReader (demoSignal()) : AudioReader (job.input, "input");
         const auto sampleRate = reader.sampleRate();
-        if (sidechain != nullptr && sidechain->sampleRate != sampleRate)
-            throw UsageError ("sidechain sample rate " + std::to_string ((int) sidechain->sampleRate) + " Hz differs from the input's "
+        std::optional<AudioReader> sidechain;
+        if (options.sidechain != juce::File())
+            sidechain.emplace (options.sidechain, "sidechain");
+        if (sidechain && sidechain->sampleRate() != sampleRate)
+            throw UsageError ("sidechain sample rate " + std::to_string ((int) sidechain->sampleRate()) + " Hz differs from the input's "
                               + std::to_string ((int) sampleRate) + " Hz" + (job.input == juce::File() ? "" : " in " + job.input.getFileName().toStdString()));
 
         const auto depth = depthToWrite (formatFor (job.output), options.bits, reader.depth());
-        ChunkRenderer renderer (processor, reader.numChannels(), sampleRate, sidechain != nullptr ? &sidechain->samples : nullptr,
-                                options.blockSize, options.keepLatency);
+        ChunkRenderer renderer (processor, reader.numChannels(), sampleRate, sidechain ? &*sidechain : nullptr, options.blockSize,
+                                options.keepLatency);
         AudioWriter writer (job.output, sampleRate, reader.numChannels(), depth);
         LevelsMeter inputMeter (reader.numChannels(), sampleRate), outputMeter (reader.numChannels(), sampleRate);
 
@@ -123,8 +132,14 @@ BatchRenderer::Outcome BatchRenderer::render (LorvelProcessor& processor, const 
         renderer.finish (tail);
         writer.write (tail);
         writer.commit();
+
+        std::vector<std::string> warnings;
+        for (const auto& warning : { reader.unusableSamplesWarning(), sidechain ? sidechain->unusableSamplesWarning() : std::string(),
+                                     writer.clippingWarning() })
+            if (! warning.empty())
+                warnings.push_back (warning);
         if (options.quiet)
-            return { true, {} };
+            return { true, {}, warnings };
 
         outputMeter.add (tail);
         const auto name = job.input == juce::File() ? juce::String ("demo signal") : job.input.getFileName();
@@ -132,15 +147,19 @@ BatchRenderer::Outcome BatchRenderer::render (LorvelProcessor& processor, const 
                           + " | in: " + inputMeter.result().describe()
                           + " | out: " + outputMeter.result().describe()
                           + " | latency " + juce::String (processor.getLatencySamples()) + " samples";
-        return { true, line.toStdString() };
+        return { true, line.toStdString(), warnings };
     }
     catch (const UsageError& error)
     {
-        return { false, error.what() };
+        return { false, error.what(), {} };
     }
-    catch (const std::exception& error) // out of memory and the like: this file fails, the batch goes on
+    catch (const std::bad_alloc&) // this file fails, the batch goes on
     {
-        return { false, job.input.getFullPathName().toStdString() + ": " + error.what() };
+        return { false, fileNameOf (job) + ": not enough memory to render it", {} };
+    }
+    catch (const std::exception& error)
+    {
+        return { false, fileNameOf (job) + ": cannot be rendered: " + error.what(), {} };
     }
 }
 } // namespace render

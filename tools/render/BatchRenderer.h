@@ -17,12 +17,14 @@ public:
     struct Outcome
     {
         bool ok = false;
-        std::string line; // the report, or what went wrong
+        std::string line;                  // the report, or what went wrong
+        std::vector<std::string> warnings; // samples read as silence or clipped, of a render that succeeded
     };
 
     /** `first` is used as the first worker's processor (already holding the settings); the other
-        workers get processors of their own. `sidechain` may be null. */
-    BatchRenderer (LorvelProcessor& first, const Settings& settings, const Options& options, const Audio* sidechain);
+        workers get processors of their own. Each render reads the options' sidechain, if any, for
+        itself, piece by piece. */
+    BatchRenderer (LorvelProcessor& first, const Settings& settings, const Options& options);
 
     /** One outcome per job, in the jobs' order. */
     std::vector<Outcome> run (const std::vector<Job>& jobs, Progress& progress);
@@ -39,7 +41,6 @@ private:
     LorvelProcessor& first;
     const Settings& settings;
     const Options& options;
-    const Audio* sidechain;
 
     static std::atomic<bool> stopRequested;
 };

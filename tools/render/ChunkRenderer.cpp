@@ -4,12 +4,11 @@
 
 namespace render
 {
-ChunkRenderer::ChunkRenderer (LorvelProcessor& p, int numChannels, double sampleRate, const juce::AudioBuffer<float>* side,
-                              int size, bool keepLatency)
+ChunkRenderer::ChunkRenderer (LorvelProcessor& p, int numChannels, double sampleRate, AudioReader* side, int size, bool keepLatency)
     : processor (p)
     , sidechain (side)
     , numMain (numChannels)
-    , numSide (side != nullptr ? side->getNumChannels() : 0)
+    , numSide (side != nullptr ? side->numChannels() : 0)
     , blockSize (size)
 {
     auto layout = processor.getBusesLayout();
@@ -22,6 +21,7 @@ ChunkRenderer::ChunkRenderer (LorvelProcessor& p, int numChannels, double sample
     processor.prepareToPlay (sampleRate, blockSize);
     latency = keepLatency ? 0 : processor.getLatencySamples();
     block.setSize (numMain + numSide, blockSize);
+    sideBlock.setSize (numSide, blockSize);
 }
 
 void ChunkRenderer::process (const juce::AudioBuffer<float>& in, juce::AudioBuffer<float>& out)
@@ -50,10 +50,9 @@ void ChunkRenderer::run (const juce::AudioBuffer<float>* in, int numSamples, juc
             block.copyFrom (ch, 0, *in, ch, start, n);
         if (sidechain != nullptr)
         {
-            const auto at = position + start;
-            const auto available = (int) juce::jlimit ((juce::int64) 0, (juce::int64) n, sidechain->getNumSamples() - at);
-            for (int ch = 0; ch < numSide && available > 0; ++ch)
-                block.copyFrom (numMain + ch, 0, *sidechain, ch, (int) at, available);
+            sidechain->read (sideBlock, n); // fewer, then none, after its end
+            for (int ch = 0; ch < numSide && sideBlock.getNumSamples() > 0; ++ch)
+                block.copyFrom (numMain + ch, 0, sideBlock, ch, 0, sideBlock.getNumSamples());
         }
 
         processor.processBlock (block, midi);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/AudioFiles.h"
+
 #include "processor/PluginProcessor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -12,10 +14,10 @@ namespace render
 class ChunkRenderer
 {
 public:
-    /** Sets the processor's layout for `numChannels` (and the sidechain's, which may be null) and
-        prepares it; throws UsageError when the processor refuses the layout. */
-    ChunkRenderer (LorvelProcessor& processor, int numChannels, double sampleRate, const juce::AudioBuffer<float>* sidechain,
-                   int blockSize, bool keepLatency);
+    /** Sets the processor's layout for `numChannels` (and the sidechain's, which may be null and is
+        read along piece by piece, silence after its end) and prepares it; throws UsageError when the
+        processor refuses the layout. */
+    ChunkRenderer (LorvelProcessor& processor, int numChannels, double sampleRate, AudioReader* sidechain, int blockSize, bool keepLatency);
 
     /** Processes the next input samples; `out` receives the output samples ready so far (its size is
         set without reallocating once it is large enough). */
@@ -29,10 +31,10 @@ private:
     void run (const juce::AudioBuffer<float>* in, int numSamples, juce::AudioBuffer<float>& out);
 
     LorvelProcessor& processor;
-    const juce::AudioBuffer<float>* sidechain;
+    AudioReader* sidechain;
     int numMain, numSide, blockSize, latency;
     juce::int64 position = 0; // input samples consumed, silence after the end included
-    juce::AudioBuffer<float> block;
+    juce::AudioBuffer<float> block, sideBlock;
     juce::MidiBuffer midi;
 };
 } // namespace render

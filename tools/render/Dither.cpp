@@ -30,16 +30,21 @@ std::uint32_t Dither::nextRandom() noexcept
     return state;
 }
 
-void Dither::quantise (const float* in, int* out, int numSamples) noexcept
+int Dither::quantise (const float* in, int* out, int numSamples) noexcept
 {
+    int clipped = 0;
     for (int i = 0; i < numSamples; ++i)
     {
         // Two uniform 16-bit halves of one random word; their difference is triangular on (-1, 1) LSB.
         const auto r = nextRandom();
         const auto tpdf = (double) ((int) (r & 0xffffu) - (int) (r >> 16)) * halfWordScale;
         const auto x = std::clamp ((double) in[i], -inputLimit, inputLimit);
-        const auto rounded = (int) (x * scale + tpdf + 0.5 + offset) - offset;
+        const auto scaled = x * scale;
+        const auto rounded = (int) (scaled + tpdf + 0.5 + offset) - offset;
+        // Beyond the last step by more than half an LSB: clipped whatever the dither did.
+        clipped += (scaled > highest + 0.5 || scaled < lowest - 0.5) ? 1 : 0;
         out[i] = (int) ((unsigned int) std::clamp (rounded, lowest, highest) << shift);
     }
+    return clipped;
 }
 } // namespace render

@@ -13,7 +13,8 @@ class Dither
 public:
     Dither (int bits, std::uint32_t seed) noexcept;
 
-    void quantise (const float* in, int* out, int numSamples) noexcept;
+    /** Returns how many samples lay beyond full scale and were clipped. */
+    int quantise (const float* in, int* out, int numSamples) noexcept;
 
 private:
     std::uint32_t nextRandom() noexcept;

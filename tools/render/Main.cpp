@@ -1,8 +1,13 @@
 // ov-eq-render: runs WAV, AIFF and FLAC files through the plug-in's processor offline.
 #include "render/BatchRenderer.h"
+#include "render/DistinctFiles.h"
+
+#include "family/WholeFiles.h"
 
 #include <csignal>
 #include <iostream>
+#include <new>
+#include <optional>
 
 namespace
 {
@@ -46,25 +51,32 @@ int run (const render::Options& options)
 
     const auto jobs = render::jobsFor (options);
     checkOutputs (options, jobs);
+    render::checkDistinctFiles (options, jobs);
     const auto settings = render::resolveSettings (processor, options);
     render::applySettings (processor, settings);
-
-    std::optional<render::Audio> sidechain;
     if (options.sidechain != juce::File())
-        sidechain = render::readAudio (options.sidechain, "sidechain");
+        render::AudioReader (options.sidechain, "sidechain"); // refused now rather than once per file
+
+    // The state is written in full before any render, and put in place only after all of them.
+    std::optional<family::StagedFile> savedState;
+    if (options.stateOut != juce::File())
+    {
+        juce::MemoryBlock blob;
+        processor.getStateInformation (blob);
+        savedState.emplace (options.stateOut);
+        if (const auto written = savedState->write (blob.getData(), blob.getSize()); written.failed())
+            throw render::UsageError ("saved state " + options.stateOut.getFullPathName().toStdString() + " "
+                                      + written.getErrorMessage().toStdString());
+    }
 
     // Made only once everything else has been checked.
     if (options.outDir != juce::File() && ! options.outDir.createDirectory())
         throw render::UsageError ("cannot make the folder " + options.outDir.getFullPathName().toStdString());
 
-    // Ctrl-C and the like end the renders at their next piece, so that no temporary file is left.
-    for (const auto signal : { SIGINT, SIGTERM, SIGHUP })
-        std::signal (signal, stopRendering);
-
     std::vector<render::BatchRenderer::Outcome> outcomes;
     {
         render::Progress progress (totalSeconds (jobs), render::Progress::wanted());
-        render::BatchRenderer batch (processor, settings, options, sidechain ? &*sidechain : nullptr);
+        render::BatchRenderer batch (processor, settings, options);
         outcomes = batch.run (jobs, progress);
     }
 
@@ -76,35 +88,48 @@ int run (const render::Options& options)
             std::cerr << "ov-eq-render: " << outcome.line << "\n";
         else if (! options.quiet)
             std::cout << outcome.line << "\n";
+        for (const auto& warning : outcome.warnings)
+            std::cerr << "ov-eq-render: warning: " << warning << "\n";
     }
 
-    if (options.stateOut != juce::File())
-    {
-        juce::MemoryBlock blob;
-        processor.getStateInformation (blob);
-        if (! options.stateOut.replaceWithData (blob.getData(), blob.getSize()))
-            throw render::UsageError ("cannot write " + options.stateOut.getFullPathName().toStdString());
-    }
     if (render::BatchRenderer::wasInterrupted())
         return exitInterrupted;
+    if (savedState && ! anyFailed)
+        if (const auto replaced = savedState->replaceTarget(); replaced.failed())
+            throw render::UsageError ("saved state " + options.stateOut.getFullPathName().toStdString() + " "
+                                      + replaced.getErrorMessage().toStdString());
     return anyFailed ? exitBadInput : 0;
 }
 } // namespace
 
 int main (int argc, char* argv[])
 {
-    juce::ScopedJuceInitialiser_GUI juce; // the processor's asynchronous updates need a message manager
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    // Ctrl-C and the like end the renders at their next piece, so that no temporary file is left;
+    // set first, since reading the inputs' headers may take a while too. A file size limit makes
+    // writes fail, which is reported, rather than ending the program with the temporary file left.
+    for (const auto signal : { SIGINT, SIGTERM, SIGHUP })
+        std::signal (signal, stopRendering);
+    std::signal (SIGXFSZ, SIG_IGN);
 
     try
     {
+        juce::ScopedJuceInitialiser_GUI juce; // the processor's asynchronous updates need a message manager
+        juce::StringArray args;
+        for (int i = 1; i < argc; ++i)
+            args.add (juce::String::fromUTF8 (argv[i]));
         return run (render::parseOptions (args));
     }
     catch (const render::UsageError& error)
     {
         std::cerr << "ov-eq-render: " << error.what() << "\n";
-        return exitBadInput;
     }
+    catch (const std::bad_alloc&)
+    {
+        std::cerr << "ov-eq-render: not enough memory\n";
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "ov-eq-render: stopped: " << error.what() << "\n";
+    }
+    return exitBadInput;
 }

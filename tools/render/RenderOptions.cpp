@@ -138,8 +138,6 @@ std::vector<Job> jobsFor (const Options& options)
     for (const auto& input : options.inputs)
     {
         const auto output = options.outDir == juce::File() ? options.output : options.outDir.getChildFile (input.getFileName());
-        if (options.inputs.contains (output))
-            throw UsageError ("output " + output.getFullPathName().toStdString() + " would replace an input");
         for (const auto& earlier : jobs)
             if (earlier.output == output)
                 throw UsageError ("two inputs would both be written to " + output.getFullPathName().toStdString());

@@ -51,8 +51,8 @@ inline constexpr const char* demoOutputName = "ov-eq-demo.wav";
 
 Options parseOptions (const juce::StringArray& args);
 
-/** The renders the options ask for; throws UsageError when an output would replace an input or
-    another output. */
+/** The renders the options ask for; throws UsageError when two inputs would be written to one output
+    (see checkDistinctFiles for every other clash). */
 std::vector<Job> jobsFor (const Options& options);
 
 const char* usageText();

@@ -3,23 +3,54 @@
 #include "render/ChunkRenderer.h"
 #include "render/ValueText.h"
 
+#include "family/WholeFiles.h"
 #include "processor/StateXml.h"
 
 #include <iostream>
+#include <optional>
 
 namespace render
 {
+namespace
+{
+// A saved state of every parameter is a few kilobytes; anything near this is not one.
+constexpr size_t maxStateBytes = 1 << 20;
+
+/** A state whose values lie outside their ranges was not saved by the plug-in, whose ranges are
+    fixed: it was edited or damaged, and is refused as the same value through --set would be. */
+void checkStateValues (LorvelProcessor& processor, const juce::ValueTree& state, const std::string& name)
+{
+    for (const auto& child : state)
+    {
+        const auto* parameter = processor.state.getParameter (child.getProperty ("id").toString());
+        if (parameter == nullptr || ! child.hasProperty ("value"))
+            continue;
+        try
+        {
+            checkWithinRange (*parameter, (float) child.getProperty ("value"));
+        }
+        catch (const UsageError& error)
+        {
+            throw UsageError (name + ": " + error.what());
+        }
+    }
+}
+} // namespace
+
 Settings resolveSettings (LorvelProcessor& processor, const Options& options)
 {
     Settings settings;
     if (options.stateIn != juce::File())
     {
-        if (! options.stateIn.loadFileAsData (settings.state))
-            throw UsageError ("state file " + options.stateIn.getFullPathName().toStdString() + " cannot be read");
+        const auto name = "state file " + options.stateIn.getFullPathName().toStdString();
+        if (const auto read = family::readWholeRegularFile (options.stateIn, maxStateBytes, settings.state); read.failed())
+            throw UsageError (name + " " + read.getErrorMessage().toStdString());
 
         const auto xml = lorvelparams::xmlFromStateBlob (settings.state.getData(), (int) settings.state.getSize());
-        if (xml == nullptr || ! lorvelparams::stateTreeFromXml (*xml, processor.state.state.getType()).isValid())
-            throw UsageError ("state file " + options.stateIn.getFullPathName().toStdString() + " is not a saved OV EQ state");
+        const auto tree = xml != nullptr ? lorvelparams::stateTreeFromXml (*xml, processor.state.state.getType()) : juce::ValueTree();
+        if (! tree.isValid())
+            throw UsageError (name + " is not a saved OV EQ state");
+        checkStateValues (processor, tree, name);
     }
 
     for (const auto& [id, text] : options.parameterTexts)
@@ -43,8 +74,10 @@ void applySettings (LorvelProcessor& processor, const Settings& settings)
 
 Audio renderThrough (LorvelProcessor& processor, const Audio& input, const Audio* sidechain, int blockSize, bool keepLatency)
 {
-    ChunkRenderer renderer (processor, input.samples.getNumChannels(), input.sampleRate, sidechain != nullptr ? &sidechain->samples : nullptr,
-                            blockSize, keepLatency);
+    std::optional<AudioReader> side;
+    if (sidechain != nullptr)
+        side.emplace (*sidechain);
+    ChunkRenderer renderer (processor, input.samples.getNumChannels(), input.sampleRate, side ? &*side : nullptr, blockSize, keepLatency);
     juce::AudioBuffer<float> head, tail;
     renderer.process (input.samples, head);
     renderer.finish (tail);

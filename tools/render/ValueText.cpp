@@ -61,21 +61,26 @@ float switchValue (const juce::AudioParameterBool& parameter, const juce::String
 
 float numberValue (const juce::RangedAudioParameter& parameter, const juce::String& text)
 {
-    const auto id = parameter.getParameterID().toStdString();
     const auto unit = parameter.getLabel();
-    const auto unitText = unit.isEmpty() ? std::string() : " " + unit.toStdString();
-
     const auto value = lorvelparams::valueFromText (text, unit);
     if (! value)
-        throw UsageError (id + ": " + quoted (text) + " is not a number" + (unit.isEmpty() ? "" : " of " + unit.toStdString()));
+        throw UsageError (parameter.getParameterID().toStdString() + ": " + quoted (text) + " is not a number"
+                          + (unit.isEmpty() ? "" : " of " + unit.toStdString()));
 
-    const auto& range = parameter.getNormalisableRange();
-    if ((float) *value < range.start || (float) *value > range.end) // in float, as the range's ends are
-        throw UsageError (id + ": " + numberText ((float) *value) + unitText + " is outside the range " + numberText (range.start)
-                          + " to " + numberText (range.end) + unitText);
+    checkWithinRange (parameter, (float) *value);
     return hostValueForText (parameter, text);
 }
 } // namespace
+
+void checkWithinRange (const juce::RangedAudioParameter& parameter, float value)
+{
+    const auto unit = parameter.getLabel();
+    const auto unitText = unit.isEmpty() ? std::string() : " " + unit.toStdString();
+    const auto& range = parameter.getNormalisableRange();
+    if (value < range.start || value > range.end) // in float, as the range's ends are
+        throw UsageError (parameter.getParameterID().toStdString() + ": " + numberText (value) + unitText + " is outside the range "
+                          + numberText (range.start) + " to " + numberText (range.end) + unitText);
+}
 
 float normalisedValueForText (const juce::RangedAudioParameter& parameter, const juce::String& text)
 {

@@ -9,4 +9,7 @@ namespace render
     for a switch, a number with an optional unit (and k for Hz) otherwise. Throws UsageError
     naming the choices or the range when the text is none of these or lies outside the range. */
 float normalisedValueForText (const juce::RangedAudioParameter& parameter, const juce::String& text);
+
+/** Throws UsageError, naming the range as --set does, when the plain `value` lies outside it. */
+void checkWithinRange (const juce::RangedAudioParameter& parameter, float value);
 } // namespace render

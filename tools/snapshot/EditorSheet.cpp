@@ -1,8 +1,10 @@
 #include "Sheets.h"
 
 #include "editor/LorvelEditor.h"
-#include "processor/Parameters.h"
 #include "render/Renderer.h"
+#include "render/ValueText.h"
+
+#include <stdexcept>
 
 namespace snapshot
 {
@@ -11,45 +13,76 @@ namespace
 constexpr int blockSize = 512;
 constexpr int ticks = 40; // enough for the live lines to settle
 
-/** A low shelf, a cut and a dynamic band that ducks the demo's tone, a high-pass; the suppressor on; both spectra. */
-void setScene (LorvelProcessor& processor)
+void apply (LorvelProcessor& processor, const std::vector<std::pair<juce::String, juce::String>>& values)
 {
-    const std::pair<const char*, float> values[] {
-        { "b1on", 1.0f }, { "b1gain", 3.0f },
-        { "b3on", 1.0f }, { "b3freq", 700.0f }, { "b3gain", -4.5f }, { "b3q", 1.4f },
-        { "b4on", 1.0f }, { "b4freq", 2800.0f }, { "b4gain", 2.0f }, { "b4q", 2.0f },
-        { "b4dynOn", 1.0f }, { "b4dynRange", -9.0f }, { "b4dynThresh", -36.0f },
-        { "hpOn", 1.0f }, { "hpFreq", 40.0f },
-        { "supOn", 1.0f }, { "supDepth", 80.0f }, { "supThresh", 2.0f },
-        { "spectrum", 2.0f },
-    };
-    for (const auto& [id, value] : values)
-        lorvelparams::setInUnits (processor.state, id, value);
+    for (const auto& [id, text] : values)
+    {
+        auto* parameter = processor.state.getParameter (id);
+        if (parameter == nullptr)
+            throw std::runtime_error ("unknown parameter ID \"" + id.toStdString() + "\"");
+        parameter->setValueNotifyingHost (render::normalisedValueForText (*parameter, text));
+    }
     processor.handleUpdateNowIfNeeded(); // the latency follows "supOn" before the audio runs
+}
+/** A mouse move onto the node, as the graph receives it. */
+juce::MouseEvent pointerAt (LorvelEditor& editor, int node)
+{
+    const auto position = editor.graph.nodePosition (node);
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), position, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+             &editor.graph, &editor.graph, now, position, now, 0, false };
 }
 } // namespace
 
-std::unique_ptr<juce::Component> editorSheet (LorvelProcessor& processor, juce::Point<int> size, int selectedNode, bool suppressorShown)
+const std::vector<std::pair<juce::String, juce::String>>& demoValues()
 {
-    setScene (processor);
-    render::renderThrough (processor, render::demoSignal(), nullptr, blockSize, true);
+    static const std::vector<std::pair<juce::String, juce::String>> values {
+        { "b1on", "on" }, { "b1gain", "3" },
+        { "b3on", "on" }, { "b3freq", "700" }, { "b3gain", "-4.5" }, { "b3q", "1.4" },
+        { "b4on", "on" }, { "b4freq", "2800" }, { "b4gain", "2" }, { "b4q", "2" },
+        { "b4dynOn", "on" }, { "b4dynRange", "-9" }, { "b4dynThresh", "-36" },
+        { "hpOn", "on" }, { "hpFreq", "40" },
+        { "supOn", "on" }, { "supDepth", "80" }, { "supThresh", "2" },
+        { "spectrum", "Input + output" },
+    };
+    return values;
+}
+
+std::unique_ptr<LorvelEditor> sceneEditor (LorvelProcessor& processor, const Scene& scene)
+{
+    apply (processor, scene.values);
+    if (scene.demoAudio)
+        render::renderThrough (processor, render::demoSignal(), nullptr, blockSize, true);
+    apply (processor, scene.valuesAfterAudio);
 
     auto editor = std::make_unique<LorvelEditor> (processor);
-    editor->setSize (size.x, size.y);
-    if (suppressorShown)
+    editor->setSize (scene.size.x, scene.size.y);
+    if (scene.suppressorShown)
     {
-        // The sidechain mode, switched on after the audio and with no sidechain, puts up the status line.
-        lorvelparams::setInUnits (processor.state, "supKey", 1.0f);
         editor->suppressToggle.setToggleState (true, juce::dontSendNotification);
         editor->showSuppressor (true);
-        editor->setSize (size.x, size.y); // the picture keeps its size; the card's growth is tested elsewhere
+        editor->setSize (scene.size.x, scene.size.y); // the picture keeps its size; the card's growth is tested elsewhere
     }
-    editor->graph.select (selectedNode);
+    editor->graph.select (scene.selectedNode);
+    if (scene.hoveredNode >= 0)
+        editor->graph.mouseMove (pointerAt (*editor, scene.hoveredNode));
     for (int i = 0; i < ticks; ++i)
         editor->timerCallback();
     // One meter tick reads the peaks of the whole render; more would let the bars fall in silence.
     editor->inputMeter.timerCallback();
     editor->outputMeter.timerCallback();
     return editor;
+}
+
+std::unique_ptr<juce::Component> editorSheet (LorvelProcessor& processor, juce::Point<int> size, int selectedNode, bool suppressorShown)
+{
+    Scene scene;
+    scene.size = size;
+    scene.values = demoValues();
+    scene.selectedNode = selectedNode;
+    scene.suppressorShown = suppressorShown;
+    if (suppressorShown)
+        scene.valuesAfterAudio = { { "supKey", "on" } }; // with no sidechain, the card shows its status line
+    return sceneEditor (processor, scene);
 }
 } // namespace snapshot

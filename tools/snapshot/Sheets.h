@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Scene.h"
+
 #include "processor/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -7,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+class LorvelEditor;
 
 namespace snapshot
 {
@@ -23,6 +27,14 @@ struct Sheet
     card in each of its forms and with the suppressor's card in both layouts, each with some audio run
     through the processor. */
 const std::vector<Sheet>& sheets();
+
+/** The settings of the window's standard picture: a low shelf, a cut and a dynamic band that ducks the
+    demo's tone, a 40 Hz high-pass, the suppressor on and both spectra. */
+const std::vector<std::pair<juce::String, juce::String>>& demoValues();
+
+/** The plug-in's window showing `scene` (all but its crop and scales). Throws std::runtime_error on an
+    unknown parameter or a value it does not take. */
+std::unique_ptr<LorvelEditor> sceneEditor (LorvelProcessor& processor, const Scene& scene);
 
 /** The plug-in's window at the given size after a few seconds of the demo signal through three bands
     (one dynamic), a high-pass and the suppressor, with both spectra shown, the given graph node selected
