@@ -14,6 +14,9 @@ public:
     /** Writes the mono mix of up to two channels: (ch0 + ch1) / 2, ch0 alone, or 0 with none. */
     void push (const float* const* channels, int numChannels, int numSamples) noexcept;
 
+    /** Where the next sample goes: it moves with every block written, and only then. */
+    int position() const noexcept { return writeIndex.load (std::memory_order_acquire); }
+
     /** Copies the latest `ringSize / 2` samples into `frame`, oldest first. */
     void copyLatestHalf (float* frame) const noexcept;
 

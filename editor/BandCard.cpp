@@ -166,8 +166,11 @@ void LorvelEditor::layoutBandCard()
     else if (dynShown)
         width = 492, rows = 124;
 
+    // Over the bottom of the graph; where the graph is too short for it (the suppressor shown in a
+    // small window) it moves down over the strip below rather than up into the header.
     if (s >= 0)
-        bandPanel.setBounds (g.getX() + g.getWidth() / 2 - (width + 44) / 2, g.getBottom() - rows - 58, width + 44, rows + 44);
+        bandPanel.setBounds (juce::Rectangle<int> (g.getX() + g.getWidth() / 2 - (width + 44) / 2, g.getBottom() - rows - 58, width + 44, rows + 44)
+                                 .constrainedWithin (graphFrame));
 
     int rowY;
     if (s > 5)
@@ -215,8 +218,26 @@ void LorvelEditor::paintBandCard (juce::Graphics& g)
     if (isBand (s) && dynShown)
     {
         g.setFont (familyFont (11.5f, true));
-        g.drawText ("gain moved " + juce::String (processor.dynGainDb (s), 1) + " dB",
-                    juce::Rectangle<int> (qKnob.getRight() + 10, qKnob.getY(), 130, qKnob.getHeight()),
-                    juce::Justification::centredLeft, false);
+        g.drawText ("gain moved " + juce::String (processor.dynGainDb (s), 1) + " dB", gainMovedArea(), juce::Justification::centredLeft, false);
+    }
+}
+
+juce::Rectangle<int> LorvelEditor::gainMovedArea() const
+{
+    return { qKnob.getRight() + 10, qKnob.getY(), 130, qKnob.getHeight() };
+}
+
+void LorvelEditor::followGainMoved()
+{
+    const auto s = graph.selected;
+    if (! isBand (s) || ! dynShown)
+        return;
+    // The line shows one decimal, and "-0.0" apart from "0.0".
+    const auto gain = processor.dynGainDb (s);
+    const std::pair<int, bool> shown { juce::roundToInt (gain * 10.0f), gain < 0.0f };
+    if (shown != gainMovedShown)
+    {
+        gainMovedShown = shown;
+        bandPanel.repaint (gainMovedArea());
     }
 }

@@ -3,6 +3,8 @@
 
 #include "processor/PluginProcessor.h"
 
+#include <tuple>
+
 namespace
 {
 constexpr double knobTolerance = 0.000001;
@@ -118,25 +120,29 @@ void LorvelEditor::syncControls()
 
 void LorvelEditor::updateFocus()
 {
+    // Runs every tick: nothing here allocates unless a knob is in focus.
     struct Candidate
     {
         juce::Slider* knob;
         int kind;
-        juce::String name;
+        const char* name;
     };
-    std::vector<Candidate> order { { &freqKnob, 1, "Frequency" }, { &gainKnob, 2, "Gain" }, { &qKnob, 3, "Q" } };
+    std::array<Candidate, 3 + std::tuple_size_v<decltype (dynKnobs)> + std::tuple_size_v<decltype (supKnobs)>> order {};
+    size_t n = 0;
+    for (const auto& c : { Candidate { &freqKnob, 1, "Frequency" }, Candidate { &gainKnob, 2, "Gain" }, Candidate { &qKnob, 3, "Q" } })
+        order[n++] = c;
     for (auto& k : dynKnobs)
-        order.push_back ({ &k.slider, 4, k.label });
+        order[n++] = { &k.slider, 4, k.label };
     const juce::Slider* from = nullptr;
     const juce::Slider* to = nullptr;
     for (auto& k : supKnobs)
     {
-        const juce::String label (k.label);
-        if (label == "From")
+        const auto isFrom = k.id == "supLow", isTo = k.id == "supHigh";
+        if (isFrom)
             from = &k.slider;
-        if (label == "To")
+        if (isTo)
             to = &k.slider;
-        order.push_back ({ &k.slider, label == "From" || label == "To" ? 5 : 6, label });
+        order[n++] = { &k.slider, isFrom || isTo ? 5 : 6, k.label };
     }
 
     const auto* held = holdTracker.held();
@@ -146,12 +152,12 @@ void LorvelEditor::updateFocus()
     int kind = 0;
     juce::String text;
     float lo = 0.0f, hi = 0.0f;
-    for (auto& c : order)
+    for (const auto& c : order)
     {
         if (! qualifies (*c.knob))
             continue;
         kind = c.kind;
-        text = c.name.toUpperCase() + "  " + c.knob->getTextFromValue (c.knob->getValue());
+        text = juce::String (c.name).toUpperCase() + "  " + c.knob->getTextFromValue (c.knob->getValue());
         if (kind == 5 && from != nullptr && to != nullptr)
             lo = (float) from->getValue(), hi = (float) to->getValue();
         break;
@@ -192,7 +198,8 @@ void LorvelEditor::timerCallback()
     graph.refresh();
     sculpt.refresh();
     refreshSupStatus();
+    inputMeter.timerCallback();
+    outputMeter.timerCallback();
 
-    if (dynShown)
-        bandPanel.repaint(); // "gain moved" follows the music
+    followGainMoved();
 }

@@ -14,7 +14,71 @@ constexpr int sculptHeight = 58;
 constexpr int sculptGap = 4;
 constexpr float frameCorner = 10.0f;
 constexpr float labelKerning = 0.1f;
+
+constexpr int headerTop = 17, headerHeight = 28;
+constexpr int switchTop = 21, switchHeight = 26;
+constexpr int iconTop = 20, iconSize = 28;
+constexpr int rangeWidth = 120, spectrumWidth = 150;
+constexpr int rangeCaptionWidth = 52, spectrumCaptionWidth = 68; // each caption's box and its gap
+constexpr int widestSwitchGap = 70, narrowestSwitchGap = 8;
+constexpr int afterSuppress = 10; // the least room between the Suppress toggle and the range switch
+constexpr int narrowSuppressWidth = 80, narrowLeftGap = 6;
+constexpr int narrowestRangeWidth = 84; // four segments whose texts still show whole
+
+/** The two switches side by side, ending at `right`, in no less than `left`. */
+void placeSwitches (HeaderLayout& h, int left, int right)
+{
+    const auto room = right - left;
+    auto rangeW = rangeWidth, spectrumW = spectrumWidth;
+    auto gap = juce::jlimit (narrowestSwitchGap, widestSwitchGap, room - rangeW - spectrumW);
+    if (room < rangeW + spectrumW + narrowestSwitchGap)
+    {
+        gap = narrowestSwitchGap;
+        // The spectrum switch has the longer texts, so the range switch gives up more of its width.
+        spectrumW = juce::jmin (spectrumWidth, room - gap - narrowestRangeWidth);
+        rangeW = juce::jmin (rangeWidth, room - gap - spectrumW);
+    }
+    h.spectrum = { right - spectrumW, switchTop, spectrumW, switchHeight };
+    h.range = { h.spectrum.getX() - gap - rangeW, switchTop, rangeW, switchHeight };
+}
 } // namespace
+
+HeaderLayout headerLayoutFor (int width)
+{
+    const auto right = contentRight (width);
+    HeaderLayout h;
+    h.theme = { right - 52, iconTop, iconSize, iconSize };
+    h.help = { right - 86, iconTop, iconSize, iconSize };
+    h.delta = { 206, headerTop, 62, headerHeight };
+    h.live = { 274, headerTop, 54, headerHeight };
+    h.suppress = { h.live.getRight() + 12, headerTop, 96, headerHeight };
+    h.spectrum = { right - 248, switchTop, spectrumWidth, switchHeight };
+    h.range = { h.spectrum.getX() - 190, switchTop, rangeWidth, switchHeight };
+    if (width >= fullHeaderFrom)
+        return h;
+
+    // Without the captions the switches keep their places while they clear the Suppress toggle.
+    h.captions = false;
+    if (h.range.getX() >= h.suppress.getRight() + afterSuppress)
+        return h;
+
+    // Then the switches close up towards the help button.
+    const auto beforeHelp = h.spectrum.getRight();
+    if (beforeHelp - h.suppress.getRight() - afterSuppress >= rangeWidth + narrowestSwitchGap + spectrumWidth)
+    {
+        placeSwitches (h, h.suppress.getRight() + afterSuppress, beforeHelp);
+        return h;
+    }
+
+    // Then the help and theme buttons move up over the output meter (its top is empty), the left
+    // group closes up and the switches take the header up to the graph frame's right edge.
+    h.help = { right + 2, iconTop, iconSize, iconSize };
+    h.theme = { h.help.getRight() + 4, iconTop, iconSize, iconSize };
+    h.live.setX (h.delta.getRight() + narrowLeftGap);
+    h.suppress = { h.live.getRight() + narrowLeftGap, headerTop, narrowSuppressWidth, headerHeight };
+    placeSwitches (h, h.suppress.getRight() + afterSuppress, right - 24);
+    return h;
+}
 
 int contentRight (int width)
 {
@@ -57,20 +121,24 @@ void LorvelEditor::resized()
 
     bandPanel.toFront (false);
     supPanel.toFront (false);
+    // A band card pushed down onto the suppressor's card stays reachable: the selected point's card
+    // is what the user is working on.
+    if (bandPanel.isVisible() && bandPanel.body().intersects (supPanel.body()) && supPanel.isVisible())
+        bandPanel.toFront (false);
 }
 
 void LorvelEditor::layoutHeader()
 {
     const auto w = getWidth(), h = getHeight();
-    const auto right = contentRight (w);
-
-    themeButton.setBounds (right - 52, 20, 28, 28);
-    helpButton.setBounds (right - 86, 20, 28, 28);
-    deltaControl.setBounds (206, 17, 62, 28);
-    liveControl.setBounds (274, 17, 54, 28);
-    suppressToggle.setBounds (liveControl.getRight() + 12, 17, 96, 28);
-    spectrumSwitch.setBounds (right - 248, 21, 150, 26);
-    rangeSwitch.setBounds (spectrumSwitch.getX() - 190, 21, 120, 26);
+    const auto header = headerLayoutFor (w);
+    themeButton.setBounds (header.theme);
+    helpButton.setBounds (header.help);
+    deltaControl.setBounds (header.delta);
+    liveControl.setBounds (header.live);
+    suppressToggle.setBounds (header.suppress);
+    spectrumSwitch.setBounds (header.spectrum);
+    rangeSwitch.setBounds (header.range);
+    captionsShown = header.captions;
     ioStrip.setBounds (0, h - ioStripHeight, w, ioStripHeight);
     // In the strip's free space between the input knob and its centred buttons, even at the narrowest.
     editBar.setBounds (meterWidth + editBarInset, h - (ioStripHeight + editBarHeight) / 2, EditBar::preferredWidth, editBarHeight);
@@ -118,10 +186,14 @@ void LorvelEditor::paint (juce::Graphics& g)
     g.drawRoundedRectangle (frame.getX() + 0.5f, frame.getY() + 0.5f, juce::jmax (frame.getWidth() - 1.0f, 0.0f),
                             juce::jmax (frame.getHeight() - 1.0f, 0.0f), frameCorner, 1.0f);
 
+    if (! captionsShown)
+        return;
     g.setColour (p.textDim);
     g.setFont (familyFont (11.0f, false).withExtraKerningFactor (labelKerning));
-    g.drawText ("RANGE", rangeSwitch.getBounds().withX (rangeSwitch.getX() - 52).withWidth (48), juce::Justification::centredRight, false);
-    g.drawText ("SPECTRUM", spectrumSwitch.getBounds().withX (spectrumSwitch.getX() - 68).withWidth (64), juce::Justification::centredRight, false);
+    g.drawText ("RANGE", rangeSwitch.getBounds().withX (rangeSwitch.getX() - rangeCaptionWidth).withWidth (rangeCaptionWidth - 4),
+                juce::Justification::centredRight, false);
+    g.drawText ("SPECTRUM", spectrumSwitch.getBounds().withX (spectrumSwitch.getX() - spectrumCaptionWidth).withWidth (spectrumCaptionWidth - 4),
+                juce::Justification::centredRight, false);
 }
 
 void LorvelEditor::paintMark (juce::Graphics& g, const FamilyPalette& p)

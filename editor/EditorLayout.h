@@ -10,6 +10,21 @@ struct GraphRegion
     juce::Rectangle<int> frame, graph, sculpt, supPanel;
 };
 
+/** Where the header's controls go in a window of the given width. From `fullHeaderFrom` on they sit
+    where they always did, with the captions "RANGE" and "SPECTRUM" before the two switches; in a
+    narrower window the captions go first, then the gap between the switches, then the help and theme
+    buttons move up into the top of the output meter's column, and last the switches narrow: no
+    control ever covers another. */
+struct HeaderLayout
+{
+    juce::Rectangle<int> delta, live, suppress, range, spectrum, help, theme;
+    bool captions = true;
+};
+
+inline constexpr int fullHeaderFrom = 990;
+
+HeaderLayout headerLayoutFor (int width);
+
 /** From this window width the suppressor's card has its knobs in one row (134 px high), below it in two (226 px). */
 inline constexpr int wideCardFrom = 976;
 

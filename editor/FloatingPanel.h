@@ -1,5 +1,7 @@
 #pragma once
 
+#include "family/CachedDropShadow.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -9,26 +11,18 @@
 class FloatingPanel : public juce::Component
 {
 public:
+    FloatingPanel();
+
     void paint (juce::Graphics& g) override;
+    /** Only the card takes the mouse: a click on its shadow reaches what lies beneath. */
+    bool hitTest (int x, int y) override;
+
+    /** The card itself, without the margin its shadow takes, in the parent's coordinates. */
+    juce::Rectangle<int> body() const;
 
     /** Drawn on the card before its children. */
     std::function<void (juce::Graphics&)> paintContent;
 
 private:
-    /** What the blurred shadow depends on; it is rendered again only when one of these changes. */
-    struct ShadowKey
-    {
-        int width = 0, height = 0;
-        juce::Colour colour;
-        float scale = 0.0f; // physical pixels per logical pixel
-
-        bool operator== (const ShadowKey& other) const;
-    };
-
-    void drawShadow (juce::Graphics& g, const juce::Path& card, juce::Colour colour);
-
-    // The card repaints with every graph frame under it, and blurring costs far more than drawing
-    // an image, so the shadow is rendered once at the physical resolution and kept.
-    juce::Image shadowImage;
-    ShadowKey shadowKey;
+    CachedDropShadow shadow;
 };

@@ -22,6 +22,7 @@
 #include <functional>
 #include <list>
 #include <optional>
+#include <utility>
 
 class LorvelProcessor;
 
@@ -59,7 +60,7 @@ public:
     void selectionChanged();
     void syncControls();
 
-    /** One 33 ms tick: theme, controls from their parameters, the graph's live lines. */
+    /** One 33 ms tick: theme, controls from their parameters, the graph's live lines, the meters. */
     void timerCallback() override;
 
     /** The knob index of each slot of the suppressor card: Threshold, Width, Depth, Mix, Attack, Release, From, To. */
@@ -159,6 +160,10 @@ private:
     void layoutBandCard();
     void paintMark (juce::Graphics& g, const FamilyPalette& p);
     void paintBandCard (juce::Graphics& g);
+    /** Where the card of a dynamic band says how far its gain moved, in the card's coordinates. */
+    juce::Rectangle<int> gainMovedArea() const;
+    /** Repaints that line alone, and only when its text changes. */
+    void followGainMoved();
     void configureSuppressorPanel();
     void layoutSuppressorPanel();
     void paintSuppressorPanel (juce::Graphics& g);
@@ -166,6 +171,10 @@ private:
     /** Repaints the status line's area when its text changed since the last tick. */
     void refreshSupStatus();
     void updateFocus();
+
+    std::pair<int, bool> gainMovedShown { 0, false }; // the "gain moved" line as last asked for: tenths of a dB, sign
+    bool captionsShown = true;           // the header has room for "RANGE" and "SPECTRUM"
+    int heightBeforeGrowing = minHeight; // the window's height when the suppressor's card last grew it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LorvelEditor)
 };

@@ -88,6 +88,8 @@ LorvelEditor::LorvelEditor (LorvelProcessor& p)
     // Clicks anywhere in the window give it the keys, for undo and redo.
     setWantsKeyboardFocus (true);
     addAndMakeVisible (presetButton);
+    for (auto* meter : { &inputMeter, &outputMeter })
+        meter->followOwnersClock(); // the editor's tick drives them
 
     look.setDark (processor.themeState().isDark());
     sendLookAndFeelChange();
@@ -157,12 +159,16 @@ void LorvelEditor::showSuppressor (bool shouldShow)
         const auto cap = area.has_value() ? (int) (grownShare * (double) area->getHeight()) : 100000;
         const auto grow = juce::jmin (cap, target) - getHeight();
         grownBy = juce::jmax (grow, 0);
+        heightBeforeGrowing = getHeight();
         if (grow > 0)
             setBounds (getX(), getY(), getWidth(), getHeight() + grownBy);
     }
     else if (grownBy > 0)
     {
-        setBounds (getX(), getY(), getWidth(), getHeight() - grownBy);
+        // What it grew comes off again, but a window the host shrank meanwhile goes back to where it
+        // was before growing, never below it.
+        const auto height = juce::jlimit (minHeight, maxHeight, juce::jmax (getHeight() - grownBy, heightBeforeGrowing));
+        setBounds (getX(), getY(), getWidth(), height);
         grownBy = 0;
     }
     resized();

@@ -147,7 +147,14 @@ void IoStrip::timerCallback()
         sendLookAndFeelChange();
         repaint();
     }
-    if (showsMatchLevel())
+    // The read-out repaints when its text would change, or it appears or goes.
+    const auto level = host.ioStage().publishedMatchDb();
+    const auto shown = showsMatchLevel() ? std::optional<std::pair<int, bool>> ({ juce::roundToInt (std::abs (level) * 10.0f), level >= 0.0f })
+                                         : std::nullopt;
+    if (shown != shownMatch)
+    {
+        shownMatch = shown;
         repaint (readout);
+    }
 }
 } // namespace family

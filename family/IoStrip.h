@@ -8,6 +8,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace family
 {
@@ -28,7 +30,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** Every 125 ms: follows the host's theme and refreshes the match read-out. */
+    /** Every 125 ms: follows the host's theme and refreshes the match read-out when its text changes. */
     void timerCallback() override;
 
     /** The read-out of a gain-match correction: sign (Unicode minus below 0), one decimal, " dB". */
@@ -53,5 +55,6 @@ private:
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> inAttachment, outAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> matchAttachment, bypassAttachment;
     juce::Rectangle<int> readout;
+    std::optional<std::pair<int, bool>> shownMatch; // the read-out as last drawn: tenths of a dB and sign, or none
 };
 } // namespace family

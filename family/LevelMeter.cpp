@@ -5,6 +5,8 @@
 #include "family/SettingsFiles.h"
 
 #include <cstdlib>
+#include <limits>
+#include <tuple>
 
 namespace family
 {
@@ -19,6 +21,7 @@ constexpr float scaleRangeDb = 60.0f;
 constexpr float barWidth = 8.0f, barPitch = 11.0f;
 constexpr int scaleMarksDb[] = {0, -6, -12, -24, -36, -48, -60};
 constexpr float quietestNumber = 1.0e-5f; // at or below, the number reads "-inf"
+constexpr float minimumBarHeight = 0.5f;  // px; a lower bar is not drawn
 
 const juce::String outputHelp = "Output level: the sound this plug-in sends out (after Out and Gain Match).";
 const juce::String inputHelp = "Input level: the sound this plug-in hears (after the In slider).";
@@ -66,7 +69,44 @@ void LevelMeter::timerCallback()
         stage.truePeak.store (truePeakPreferred());
 
     ballistics.tick ((isOutput ? stage.outputTap : stage.inputTap).take(), pictureMode());
-    repaint();
+    // Bars falling below the scale, or a level that holds, draw the same picture again.
+    const auto now = shownNow();
+    if (! (now == shown))
+    {
+        shown = now;
+        repaint();
+    }
+}
+
+bool LevelMeter::Shown::operator== (const Shown& other) const
+{
+    return std::tie (channels, barTop, holdY, over, truePeak, numberTenths)
+        == std::tie (other.channels, other.barTop, other.holdY, other.over, other.truePeak, other.numberTenths);
+}
+
+LevelMeter::Shown LevelMeter::shownNow() const
+{
+    constexpr float subPixels = 256.0f; // the renderer's resolution for edges
+    const auto bottom = (float) (getHeight() - bottomMargin);
+    Shown s;
+    s.channels = ballistics.shownChannels;
+    s.barTop.fill (-1);
+    s.holdY.fill (-1);
+    for (size_t i = 0; i < (size_t) ballistics.shownChannels; ++i)
+    {
+        const auto& channel = ballistics.channels[i];
+        const auto barTop = yFor (channel.barDb);
+        if (bottom - barTop >= minimumBarHeight)
+            s.barTop[i] = juce::roundToInt (barTop * subPixels);
+        if (channel.holdDb > -scaleRangeDb)
+            s.holdY[i] = juce::roundToInt (yFor (channel.holdDb) * subPixels);
+    }
+    s.over = ballistics.overLit();
+    s.truePeak = host.ioStage().truePeak.load();
+    s.numberTenths = ballistics.loudestPeak <= quietestNumber
+                         ? std::numeric_limits<int>::min()
+                         : juce::roundToInt (10.0f * juce::Decibels::gainToDecibels (ballistics.loudestPeak, -1000.0f));
+    return s;
 }
 
 void LevelMeter::mouseDown (const juce::MouseEvent& e)
@@ -157,7 +197,7 @@ void LevelMeter::paintBars (juce::Graphics& g, const FamilyPalette& p, float x0)
         g.fillRoundedRectangle (x, top, barWidth, bottom - top, 2.5f);
 
         const auto barTop = yFor (channel.barDb);
-        if (bottom - barTop >= 0.5f)
+        if (bottom - barTop >= minimumBarHeight)
         {
             g.setColour (p.accent);
             g.fillRect (juce::Rectangle<float> (x, barTop, barWidth, bottom - barTop));

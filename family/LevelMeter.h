@@ -20,8 +20,13 @@ public:
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& e) override;
 
-    /** One 33 ms tick: theme, true-peak preference, tap reading, ballistics, repaint. */
+    /** One 33 ms tick: theme, true-peak preference, tap reading, ballistics, and a repaint when what
+        is drawn changed. */
     void timerCallback() override;
+
+    /** For an owner whose own 33 ms timer calls `timerCallback`: the meter's clock stops, so an open
+        window wakes once per frame rather than once per component. */
+    void followOwnersClock() { stopTimer(); }
 
     const MeterBallistics& display() const noexcept { return ballistics; }
 
@@ -29,6 +34,18 @@ public:
     static bool pictureMode();
 
 private:
+    /** What the meter draws, in drawn units: a tick that changes none of it repaints nothing. */
+    struct Shown
+    {
+        int channels = 0;
+        std::array<int, MeterTap::maxChannels> barTop {}, holdY {}; // in 1/256 px; -1 where not drawn
+        bool over = false, truePeak = false;
+        int numberTenths = 0; // the number in tenths of a dB; a value of its own for "-inf"
+
+        bool operator== (const Shown& other) const;
+    };
+
+    Shown shownNow() const;
     void paintHeader (juce::Graphics& g, const FamilyPalette& p, float x0);
     void paintScale (juce::Graphics& g, const FamilyPalette& p, float x0);
     void paintBars (juce::Graphics& g, const FamilyPalette& p, float x0);
@@ -40,5 +57,6 @@ private:
     FamilyLookAndFeel look;
     MeterBallistics ballistics;
     int ticks = 0;
+    Shown shown;
 };
 } // namespace family

@@ -4,7 +4,9 @@
 #include "family/XmlGuard.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string_view>
+#include <tuple>
 
 namespace family
 {
@@ -13,15 +15,62 @@ namespace
 constexpr juce::uint32 helpCacheMilliseconds = 500;
 constexpr std::string_view utf8ByteOrderMark = "\xef\xbb\xbf";
 
-struct HelpCache
+/** What tells a file's versions apart without reading it: a save by JUCE (or most editors) writes a
+    new file and renames it over the old one, so the identity changes along with the time. */
+struct FileStamp
 {
-    bool on = true;
-    juce::uint32 lastRead = 0; // 0: never read
+    std::filesystem::file_time_type::rep modified = 0;
+    std::uintmax_t size = 0;
+    juce::uint64 identity = 0;
+    bool exists = false;
+
+    bool operator== (const FileStamp& other) const
+    {
+        return std::tie (modified, size, identity, exists) == std::tie (other.modified, other.size, other.identity, other.exists);
+    }
 };
 
-HelpCache& helpCache()
+FileStamp stampOf (const juce::File& file)
 {
-    static HelpCache cache;
+    const std::filesystem::path path (file.getFullPathName().toStdString());
+    std::error_code error;
+    const auto modified = std::filesystem::last_write_time (path, error);
+    if (error)
+        return {};
+    const auto size = std::filesystem::file_size (path, error);
+    return { modified.time_since_epoch().count(), error ? 0 : size, file.getFileIdentifier(), true };
+}
+
+/** The family file's values as last read; it is read again only once it changed on disk. */
+struct FamilyFileCache
+{
+    juce::File file;
+    FileStamp stamp;
+    bool truePeak = false;
+    bool help = true;
+    juce::uint32 lastHelpCheck = 0; // 0: never checked
+};
+
+FamilyFileCache& familyFileCache()
+{
+    static FamilyFileCache cache;
+    return cache;
+}
+
+const FamilyFileCache& currentFamilyValues()
+{
+    auto& cache = familyFileCache();
+    const auto file = meterSettingsOptions().getDefaultFile();
+    // Stamped before reading: a change made meanwhile is read again at the next check.
+    const auto stamp = stampOf (file);
+    if (file != cache.file || ! (stamp == cache.stamp))
+    {
+        const auto settings = openSettingsForReading (meterSettingsOptions());
+        cache.file = file;
+        cache.stamp = stamp;
+        cache.truePeak = settings->getBoolValue ("truePeak", false);
+        cache.help = settings->getBoolValue ("help", true);
+    }
     return cache;
 }
 
@@ -93,7 +142,7 @@ void saveSetting (const juce::PropertiesFile::Options& options, const juce::Stri
 
 bool truePeakPreferred()
 {
-    return openSettingsForReading (meterSettingsOptions())->getBoolValue ("truePeak", false);
+    return currentFamilyValues().truePeak;
 }
 
 bool helpOn()
@@ -103,21 +152,20 @@ bool helpOn()
 
 bool helpOnAt (juce::uint32 millisecondCounter)
 {
-    auto& cache = helpCache();
-    if (cache.lastRead != 0 && millisecondCounter - cache.lastRead <= helpCacheMilliseconds)
-        return cache.on;
+    auto& cache = familyFileCache();
+    if (cache.lastHelpCheck != 0 && millisecondCounter - cache.lastHelpCheck <= helpCacheMilliseconds)
+        return cache.help;
 
-    cache.on = openSettingsForReading (helpSettingsOptions())->getBoolValue ("help", true);
-    cache.lastRead = millisecondCounter;
-    return cache.on;
+    cache.lastHelpCheck = millisecondCounter;
+    return currentFamilyValues().help;
 }
 
 void setHelpOn (bool on)
 {
     saveSetting (helpSettingsOptions(), "help", on);
     // This instance sees its own change at once; other instances within the cache time.
-    auto& cache = helpCache();
-    cache.on = on;
-    cache.lastRead = juce::jmax (1u, juce::Time::getMillisecondCounter());
+    auto& cache = familyFileCache();
+    cache.help = on;
+    cache.lastHelpCheck = juce::jmax (1u, juce::Time::getMillisecondCounter());
 }
 } // namespace family

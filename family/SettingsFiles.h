@@ -7,8 +7,10 @@
 namespace family
 {
 /** The family settings file, shared by all of the family's plug-ins for one user: keys "darkMode",
-    "help" and "truePeak". Every use opens it, reads or writes, and closes it again, so one
-    instance's change reaches the others at their next read. Message thread only. */
+    "help" and "truePeak". Every use opens it, reads or writes, and closes it again; the values the
+    meters and the help ask for are read again only when the file changed on disk (its time, size or
+    identity), so one instance's change reaches the others at their next look without every look
+    parsing the file. Message thread only. */
 juce::PropertiesFile::Options meterSettingsOptions();
 juce::PropertiesFile::Options helpSettingsOptions();
 
@@ -22,7 +24,7 @@ void saveSetting (const juce::PropertiesFile::Options& options, const juce::Stri
 /** Whether the level meters show true peak ("truePeak", false when absent). */
 bool truePeakPreferred();
 
-/** Whether pop-up help is on ("help", true when absent); the file is read at most once per 500 ms. */
+/** Whether pop-up help is on ("help", true when absent); the file is looked at at most once per 500 ms. */
 bool helpOn();
 
 /** `helpOn` with the millisecond counter given, so the cache can be driven without waiting. */

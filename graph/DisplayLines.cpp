@@ -139,17 +139,21 @@ const std::vector<float>& Targets::spectrum (const std::vector<float>& levels, c
     return result;
 }
 
-void followSpectrum (std::vector<float>& line, const std::vector<float>& targets)
+bool followSpectrum (std::vector<float>& line, const std::vector<float>& targets)
 {
+    auto changed = false;
     for (size_t i = 0; i < std::min (line.size(), targets.size()); ++i)
     {
         auto& s = line[i];
         const auto target = targets[i];
+        const auto before = s;
         if (s < withoutData)
             s = target;
         else
             s += (target > s ? spectrumRise : spectrumFall) * (target - s);
+        changed = changed || s != before;
     }
+    return changed;
 }
 
 const std::vector<float>& Targets::reduction (const std::vector<float>& gainsDb, const PlotAxis& plot, double binHz, int points)
@@ -170,13 +174,17 @@ const std::vector<float>& Targets::reduction (const std::vector<float>& gainsDb,
     return result;
 }
 
-void followReduction (std::vector<float>& line, const std::vector<float>& targets)
+bool followReduction (std::vector<float>& line, const std::vector<float>& targets)
 {
+    auto changed = false;
     for (size_t i = 0; i < std::min (line.size(), targets.size()); ++i)
     {
         auto& s = line[i];
         const auto target = targets[i];
+        const auto before = s;
         s += (target < s ? reductionAttack : reductionRelease) * (target - s);
+        changed = changed || s != before;
     }
+    return changed;
 }
 } // namespace displaylines

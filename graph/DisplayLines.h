@@ -15,8 +15,9 @@ inline constexpr float noData = -200.0f; // a spectrum line that has not taken a
 /** Number of display points across the plot (at least one). */
 int pointCount (const PlotAxis& plot) noexcept;
 
-/** Fast rise, slow fall; a line without data takes the targets as they are. */
-void followSpectrum (std::vector<float>& line, const std::vector<float>& targets);
+/** Fast rise, slow fall; a line without data takes the targets as they are. Returns whether any
+    value of the line changed: a line that has reached its targets stays where it is. */
+bool followSpectrum (std::vector<float>& line, const std::vector<float>& targets);
 
 /** Works out each frame's target lines. A point's span and tilt depend only on the plot's width, so
     they are kept until that changes, and the buffers are reused from frame to frame: a returned line
@@ -45,6 +46,6 @@ private:
     std::vector<float> raw, once, result;
 };
 
-/** Follows a deeper cut fast and a release slowly. */
-void followReduction (std::vector<float>& line, const std::vector<float>& targets);
+/** Follows a deeper cut fast and a release slowly. Returns whether any value of the line changed. */
+bool followReduction (std::vector<float>& line, const std::vector<float>& targets);
 } // namespace displaylines

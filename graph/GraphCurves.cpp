@@ -1,32 +1,14 @@
 #include "graph/LorvelGraph.h"
 
 #include "dsp/FilterDesign.h"
+#include "graph/FloatHash.h"
 #include "graph/GraphStyle.h"
 #include "processor/PluginProcessor.h"
-
-#include <cstring>
 
 namespace
 {
 constexpr double identityTolerance = 1.0e-9;
 constexpr double tinyPower = 1.0e-30;
-
-/** 64-bit FNV-1a over the bit patterns of a sequence of floats. */
-class FloatHash
-{
-public:
-    void add (float value) noexcept
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &value, sizeof (bits));
-        hash = (hash ^ (std::uint64_t) bits) * 1099511628211ull;
-    }
-
-    void add (bool value) noexcept { add (value ? 1.0f : 0.0f); }
-    void add (int value) noexcept { add ((float) value); }
-
-    std::uint64_t hash = 14695981039346656037ull;
-};
 
 /** Power gain |H|^2 of a cascade at one point, from the point's cos/sin of w and 2w. */
 double powerGain (const std::vector<const lorvel::Coeffs*>& sections, double cw, double sw, double c2w, double s2w) noexcept
@@ -46,7 +28,7 @@ double powerGain (const std::vector<const lorvel::Coeffs*>& sections, double cw,
 
 lorvel::Settings LorvelGraph::effectiveSettings() const
 {
-    auto s = lorvelparams::readSettings (processor.state);
+    auto s = settingsReader.read();
     for (int i = 0; i < lorvel::numBands; ++i)
     {
         auto& band = s.bands[(size_t) i];

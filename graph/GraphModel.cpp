@@ -14,6 +14,11 @@ const char* const lowPassHelp = "A low-pass filter: takes out the top end above 
 
 LorvelGraph::LorvelGraph (LorvelProcessor& owner)
     : processor (owner)
+    , settingsReader (owner.state)
+    , spectrumMode (lorvelparams::lookUpRawValue (owner.state, "spectrum"))
+    , rangeIndex (lorvelparams::lookUpRawValue (owner.state, "range"))
+    , suppressorOn (lorvelparams::lookUpRawValue (owner.state, "supOn"))
+    , liveOn (lorvelparams::lookUpRawValue (owner.state, "live"))
 {
     setOpaque (true);
     setTooltip (gesturetext::graphHelp());
@@ -101,7 +106,7 @@ float LorvelGraph::rawValue (const juce::String& id) const
 
 int LorvelGraph::rangeChoice() const
 {
-    return juce::jlimit (0, (int) lorvelparams::rangeChoicesDb.size() - 1, juce::roundToInt (rawValue ("range")));
+    return juce::jlimit (0, (int) lorvelparams::rangeChoicesDb.size() - 1, juce::roundToInt (lorvelparams::load (rangeIndex)));
 }
 
 PlotAxis LorvelGraph::axis() const

@@ -43,7 +43,7 @@ void drawDynamicRange (juce::Graphics& g, const PlotAxis& plot, const lorvel::Ba
 void LorvelGraph::paintDynamicMarkers (juce::Graphics& g, const PlotAxis& plot, const FamilyPalette& palette) const
 {
     // The static settings: the marker shows how far a band may move, the curve where it is now.
-    const auto s = lorvelparams::readSettings (processor.state);
+    const auto s = settingsReader.read();
     for (int i = 0; i < lorvel::numBands; ++i)
     {
         const auto& band = s.bands[(size_t) i];
@@ -112,7 +112,7 @@ void LorvelGraph::paintFocus (juce::Graphics& g, const PlotAxis& plot, const Fam
             g.fillRoundedRectangle (low, a.y - 3.0f, juce::jmax (high - low, 4.0f), 6.0f, 3.0f);
         }
         else if (focusKind == focusDynamic && bandSelected)
-            drawDynamicRange (g, plot, lorvelparams::readSettings (processor.state).bands[(size_t) selected], 5.0f, 12.0f);
+            drawDynamicRange (g, plot, settingsReader.read().bands[(size_t) selected], 5.0f, 12.0f);
         else if (focusKind == focusSuppressorSpan)
         {
             const auto from = plot.xOf (focusFrom), to = plot.xOf (focusTo);
@@ -185,7 +185,7 @@ void LorvelGraph::paintReadout (juce::Graphics& g, const PlotAxis& plot, const F
     g.drawText (text, pill, juce::Justification::centred, true);
 }
 
-void LorvelGraph::paintToolStrip (juce::Graphics& g, const FamilyPalette& palette) const
+void LorvelGraph::paintToolStrip (juce::Graphics& g, const FamilyPalette& palette)
 {
     if (dragNode != -1 || toolNode < 0 || ! isOn (toolNode))
         return;
@@ -196,7 +196,7 @@ void LorvelGraph::paintToolStrip (juce::Graphics& g, const FamilyPalette& palett
     const auto corner = box.getHeight() / 2.0f;
     juce::Path outline;
     outline.addRoundedRectangle (box, corner);
-    juce::DropShadow (withAlpha (palette.text, 0x1F), 8, { 0, 2 }).drawForPath (g, outline);
+    toolShadow.draw (g, outline, withAlpha (palette.text, 0x1F));
     g.setColour (withAlpha (palette.surface, 0xF7));
     g.fillPath (outline);
     g.setColour (palette.line);

@@ -5,15 +5,12 @@
 #include "graph/DisplayLines.h"
 #include "graph/GraphStyle.h"
 
+using graphstyle::idleBelowDb;
 using graphstyle::withAlpha;
 
 namespace
 {
-constexpr float curveOverhang = 4.0f;      // how far the total curve may reach past the plot's edges
-constexpr float spectrumFloorDb = -100.0f; // the spectrum's bottom edge; its top edge is 0 dB
-constexpr float noDataBelow = -190.0f;     // a spectrum line still holding its no-data marker
-constexpr float fullCurtainDb = -15.0f;    // reduction that reaches the curtain's full depth
-constexpr float idleBelowDb = -0.3f;       // shallower reductions read "idle"
+constexpr float curveOverhang = 4.0f; // how far the total curve may reach past the plot's edges
 
 constexpr double gridFrequencies[] { 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 };
 
@@ -41,6 +38,7 @@ void LorvelGraph::paint (juce::Graphics& g)
     const auto& palette = familyPalette (*this);
     const auto plot = axis();
 
+    drawnKey = shownKey(); // a tick that would draw this again leaves it alone
     paintGrid (g, plot, palette);
     paintSpectrum (g, plot, inputLine, withAlpha (palette.textDim, 0x24), withAlpha (palette.textDim, 0x40));
     paintSpectrum (g, plot, outputLine, withAlpha (palette.accent, 0x2E), withAlpha (palette.accent, 0x73));
@@ -120,14 +118,13 @@ void LorvelGraph::drawGrid (juce::Graphics& g, const PlotAxis& plot, const Famil
 void LorvelGraph::paintSpectrum (juce::Graphics& g, const PlotAxis& plot, const std::vector<float>& line,
                                  juce::Colour fill, juce::Colour stroke) const
 {
-    if (line.empty() || line.front() < noDataBelow)
+    if (line.empty() || line.front() < graphstyle::noDataBelow)
         return;
 
     juce::Path path;
     for (size_t i = 0; i < line.size(); ++i)
     {
-        const auto level = juce::jlimit (0.0f, 1.0f, (line[i] - spectrumFloorDb) / -spectrumFloorDb);
-        const juce::Point<float> p (plot.left + displaylines::pointSpacing * (float) i, plot.bottom() - level * plot.height);
+        const juce::Point<float> p (plot.left + displaylines::pointSpacing * (float) i, plot.bottom() - graphstyle::spectrumHeight (line[i]) * plot.height);
         if (i == 0)
             path.startNewSubPath (p);
         else
@@ -148,7 +145,7 @@ void LorvelGraph::paintSpectrum (juce::Graphics& g, const PlotAxis& plot, const 
 void LorvelGraph::paintReduction (juce::Graphics& g, const PlotAxis& plot, const FamilyPalette& palette) const
 {
     // The reduction hangs down from the plot's top edge like a curtain.
-    const auto depth = juce::jlimit (64.0f, 140.0f, 0.3f * plot.height);
+    const auto depth = graphstyle::curtainLength (plot.height);
     const auto last = plot.left + displaylines::pointSpacing * (float) (reduction.size() - 1);
 
     juce::Path line, area;
@@ -157,7 +154,7 @@ void LorvelGraph::paintReduction (juce::Graphics& g, const PlotAxis& plot, const
     for (size_t i = 0; i < reduction.size(); ++i)
     {
         const juce::Point<float> p (plot.left + displaylines::pointSpacing * (float) i,
-                                    plot.top + juce::jlimit (0.0f, 1.0f, reduction[i] / fullCurtainDb) * depth);
+                                    plot.top + graphstyle::curtainDepth (reduction[i]) * depth);
         if (i == 0)
             line.startNewSubPath (p);
         else

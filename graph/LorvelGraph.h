@@ -1,9 +1,11 @@
 #pragma once
 
 #include "dsp/Settings.h"
+#include "family/CachedDropShadow.h"
 #include "graph/DisplayLines.h"
 #include "graph/PlotAxis.h"
 #include "processor/EditHistory.h"
+#include "processor/SettingsReader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -89,6 +91,7 @@ public:
         band number), or -1. */
     int nodeAt (juce::Point<float> p) const;
 
+    /** The settings as drawn: the parameters, with the live gain of each dynamic band. */
     lorvel::Settings effectiveSettings() const;
     static std::uint64_t keyOf (const lorvel::Settings& s, int rangeChoice, int selectedNode);
     void updateCurves (const lorvel::Settings& s);
@@ -124,13 +127,15 @@ public:
         mid-drag leaves no host with a half-open gesture or a band soloed for ever. */
     void endInteraction();
 
-    /** Per editor tick: spectrum and reduction lines, then repaints when what is shown may have changed. */
+    /** Per editor tick: spectrum and reduction lines, then a repaint when what would be drawn differs
+        from what the last tick asked for (or nothing has been painted yet). */
     void refresh();
     void refreshSpectrum();
 
-    /** The tick's repaint test: true while something shown moves (spectrum, reduction, a dynamic
-        band), after any change of what the curves are drawn from, and before the first paint. */
-    bool needsRepaint() const;
+    /** A key of what the moving layers would draw now, at the renderer's sub-pixel resolution: the
+        curves, the dynamic markers, the spectra and the reduction curtain with its label. A spectrum
+        of silence, a curtain that has let go and a dynamic band at rest keep it still. */
+    std::uint64_t shownKey();
 
     /** How many times paint has redrawn the cached grid. */
     int gridRebuilds() const noexcept { return gridRebuildCount; }
@@ -223,10 +228,25 @@ private:
     void paintNodes (juce::Graphics& g, const FamilyPalette& palette) const;
     void paintFocus (juce::Graphics& g, const PlotAxis& plot, const FamilyPalette& palette) const;
     void paintReadout (juce::Graphics& g, const PlotAxis& plot, const FamilyPalette& palette) const;
-    void paintToolStrip (juce::Graphics& g, const FamilyPalette& palette) const;
+    void paintToolStrip (juce::Graphics& g, const FamilyPalette& palette);
     void paintHint (juce::Graphics& g, const PlotAxis& plot, const FamilyPalette& palette) const;
 
     int gridRebuildCount = 0;
+    lorvelparams::SettingsReader settingsReader;
+    lorvelparams::RawValue spectrumMode, rangeIndex, suppressorOn, liveOn;
+    std::uint64_t drawnKey = 0; // the shown key as last painted, or as a tick last asked to paint
+    CachedDropShadow toolShadow { 8, { 0, 2 } };
+
+    /** Where a spectrum line's levels came from, so an unchanged source and a line at rest cost nothing. */
+    struct LineSource
+    {
+        std::uint32_t version = 0; // of the processor's levels held in the raw vector
+        bool settled = false;      // the line has reached the targets of those levels
+    };
+    LineSource inputSpectrum, outputSpectrum;
+    bool reductionSettled = false; // the curtain has reached the targets of the gains in reductionRaw
+    float linesWidth = -1.0f;      // the plot width and analyser bin width the lines' spans were made for
+    double linesBinHz = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LorvelGraph)
 };

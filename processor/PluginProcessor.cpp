@@ -7,6 +7,7 @@
 #include "processor/StateXml.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace
@@ -37,6 +38,9 @@ LorvelProcessor::LorvelProcessor()
 
     delta.attach (state);
     io.attach (state, ioOutputId(), delta.activeFlag());
+    // Read here, on the message thread: hosts may prepare on the audio thread, which touches no file.
+    // The meters follow later changes of the preference.
+    io.truePeak.store (family::truePeakPreferred());
 }
 
 LorvelProcessor::~LorvelProcessor()
@@ -58,7 +62,6 @@ bool LorvelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 void LorvelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    io.truePeak.store (family::truePeakPreferred());
     io.prepare (sampleRate);
     delta.prepare (maximumBlockSize);
     engine.prepare (sampleRate);
@@ -211,8 +214,39 @@ void LorvelProcessor::handleAsyncUpdate()
 
 void LorvelProcessor::getSpectrum (bool output, std::vector<float>& result)
 {
-    (output ? outputTap : inputTap).copyLatestHalf (spectrumFrame.data());
-    analyzer.analyse (spectrumFrame.data(), result);
+    std::uint32_t none = 0;
+    getSpectrum (output, result, none);
+}
+
+bool LorvelProcessor::getSpectrum (bool output, std::vector<float>& result, std::uint32_t& heldVersion)
+{
+    const auto& tap = output ? outputTap : inputTap;
+    auto& taken = output ? outputLevels : inputLevels;
+    const auto position = tap.position();
+    if (position != taken.takenAt || taken.version == 0)
+    {
+        taken.takenAt = position;
+        tap.copyLatestHalf (spectrumFrame.data());
+        const auto range = juce::FloatVectorOperations::findMinAndMax (spectrumFrame.data(), SpectrumAnalyzer::frameSize);
+        // Every bin of silence sits at the floor: the very levels the transform would give.
+        const auto silent = range.getStart() == 0.0f && range.getEnd() == 0.0f;
+        const auto silentBefore = taken.version != 0 && taken.wasSilent;
+        if (! (silent && silentBefore))
+        {
+            if (silent)
+                taken.levels.assign ((size_t) SpectrumAnalyzer::numBins, SpectrumAnalyzer::floorDb);
+            else
+                analyzer.analyse (spectrumFrame.data(), taken.levels);
+            taken.version = taken.version == std::numeric_limits<std::uint32_t>::max() ? 1 : taken.version + 1;
+        }
+        taken.wasSilent = silent;
+    }
+
+    if (heldVersion == taken.version)
+        return false;
+    result = taken.levels;
+    heldVersion = taken.version;
+    return true;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

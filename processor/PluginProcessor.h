@@ -19,6 +19,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 class LorvelProcessor : public juce::AudioProcessor,
@@ -74,8 +75,14 @@ public:
     int latencyForCurrentParameters() const;
 
     /** The latest 8192 samples of the output (or input) tap as 4096 levels in dB, bin k at
-        k * chainSampleRate / 8192 Hz; message thread (the editor's timer) only. */
+        k * chainSampleRate / 8192 Hz; message thread (the editor's timer) only. The transform runs
+        only when the tap has taken audio since the last call, and not for a frame of silence. */
     void getSpectrum (bool output, std::vector<float>& result);
+
+    /** The same for a caller that keeps its levels: `heldVersion` marks the levels it holds (0 for
+        none). They are copied into `result`, the mark moved on and true returned only when they
+        changed since; otherwise `result` stays as it is. */
+    bool getSpectrum (bool output, std::vector<float>& result, std::uint32_t& heldVersion);
 
     /** The gain offset a dynamic band (0 to 5) has now, in dB, for the graph; 0 when not dynamic. */
     float dynGainDb (int band) const noexcept { return engine.dynGainDb[(size_t) band].load (std::memory_order_relaxed); }
@@ -127,6 +134,16 @@ private:
     SpectrumTap inputTap;
     SpectrumTap outputTap;
     std::vector<float> spectrumFrame = std::vector<float> ((size_t) SpectrumAnalyzer::frameSize);
+
+    /** A tap's levels as last analysed, and where the tap stood then. Message thread only. */
+    struct TapLevels
+    {
+        int takenAt = -1;
+        std::vector<float> levels;
+        std::uint32_t version = 0; // moves on whenever the levels change; 0 before the first
+        bool wasSilent = false;
+    };
+    TapLevels inputLevels, outputLevels;
 
     lorvelparams::SettingsReader settingsReader { state };
     lorvelparams::SuppressorReader suppressorReader { state };

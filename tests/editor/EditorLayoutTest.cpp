@@ -1,6 +1,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/LorvelEditor.h"
 #include "processor/PluginProcessor.h"
+#include "tests/support/SetParameter.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -171,4 +172,171 @@ TEST (EditorLayout, HidingTheSuppressorGivesBackWhatItGrew)
     EXPECT_EQ (e.grownBy, 0);
     EXPECT_FALSE (e.supPanel.isVisible());
     EXPECT_EQ (describe (e.graph.getBounds()), describe ({ 98, 68, 804, 440 }));
+}
+
+TEST (EditorLayout, HidingTheSuppressorNeverLeavesTheWindowShorterThanBeforeItGrew)
+{
+    struct Case
+    {
+        juce::Point<int> start;
+        int grows;     // what opening the card adds
+        int resizedTo; // the height the host sets while the card is open
+        int expected;
+    };
+    const Case cases[] = {
+        { { 1000, 578 }, 90, 560, 578 },  // 560 - 90 would be 470, below the minimum
+        { { 720, 520 }, 240, 520, 520 },  // 520 - 240 would be 280
+        { { 1000, 578 }, 90, 600, 578 },  // 510: below where it was, though within the limits
+        { { 1000, 578 }, 90, 700, 610 },  // taller than it grew to: only the growth comes off
+        { { 1000, 578 }, 90, 668, 578 },  // untouched: back where it was
+        { { 900, 800 }, 0, 700, 700 },    // never grew, so hiding changes nothing
+    };
+    for (const auto& c : cases)
+    {
+        EditorRig rig;
+        auto& e = *rig.editor;
+        e.setSize (c.start.x, c.start.y);
+        e.showSuppressor (true);
+        const auto where = std::to_string (c.start.x) + " x " + std::to_string (c.start.y) + ", resized to " + std::to_string (c.resizedTo);
+        ASSERT_EQ (e.grownBy, c.grows) << where;
+        e.setSize (c.start.x, c.resizedTo);
+        e.showSuppressor (false);
+        EXPECT_EQ (e.getHeight(), c.expected) << where;
+        EXPECT_GE (e.getHeight(), LorvelEditor::minHeight) << where;
+    }
+}
+
+namespace
+{
+/** Whether a click at the middle of the control reaches it (or one of its own children). */
+bool reachable (LorvelEditor& e, juce::Component& control)
+{
+    const auto centre = e.getLocalPoint (&control, control.getLocalBounds().getCentre());
+    const auto* hit = e.getComponentAt (centre);
+    return hit != nullptr && (hit == &control || control.isParentOf (hit));
+}
+
+std::vector<juce::Component*> cardControls (LorvelEditor& e)
+{
+    std::vector<juce::Component*> controls { &e.freqKnob, &e.gainKnob, &e.qKnob, &e.bandOnToggle, &e.typeSwitch, &e.slopeSwitch, &e.dynamicToggle };
+    for (auto& k : e.dynKnobs)
+        controls.push_back (&k.slider);
+    return controls;
+}
+
+struct NamedControl
+{
+    const char* name;
+    juce::Component* control;
+};
+
+std::vector<NamedControl> headerControls (LorvelEditor& e)
+{
+    return { { "delta", &e.deltaControl }, { "live", &e.liveControl }, { "suppress", &e.suppressToggle }, { "range", &e.rangeSwitch },
+             { "spectrum", &e.spectrumSwitch }, { "help", &e.helpButton }, { "theme", &e.themeButton } };
+}
+} // namespace
+
+TEST (EditorLayout, BandCardStaysInTheGraphFrameAndReachableAtEverySize)
+{
+    struct Form
+    {
+        const char* name;
+        int node;
+        bool dynamic;
+    };
+    const Form forms[] = { { "band", 0, false }, { "dynamic band", 0, true }, { "pass filter", 6, false } };
+    const int widths[] = { 720, 800, 975, 976, 989, 990, 1000, 2400 };
+    const int heights[] = { 520, 578, 600, 700, 1600 };
+
+    for (const auto& form : forms)
+        for (const auto supShown : { false, true })
+        {
+            EditorRig rig;
+            auto& e = *rig.editor;
+            e.setVisible (true);
+            set (rig.processor, "hpOn", 1.0f);
+            set (rig.processor, "b1dynOn", form.dynamic ? 1.0f : 0.0f);
+            e.showSuppressor (supShown);
+            e.graph.select (form.node);
+            for (const auto w : widths)
+                for (const auto h : heights)
+                {
+                    e.setSize (w, h);
+                    const auto where = std::string (form.name) + (supShown ? ", suppressor shown, " : ", ") + std::to_string (w) + " x " + std::to_string (h);
+                    ASSERT_TRUE (e.bandPanel.isVisible()) << where;
+                    const auto card = e.bandPanel.getBounds();
+                    EXPECT_TRUE (e.graphFrame.contains (card)) << where << ": card " << describe (card) << ", frame " << describe (e.graphFrame);
+                    for (const auto& header : headerControls (e))
+                    {
+                        EXPECT_FALSE (card.intersects (header.control->getBounds())) << where << ": " << header.name;
+                    }
+                    for (auto* control : cardControls (e))
+                    {
+                        if (control->isVisible())
+                        {
+                            EXPECT_TRUE (reachable (e, *control)) << where << ": " << control->getName() << " at " << describe (control->getBounds());
+                        }
+                    }
+                }
+        }
+}
+
+TEST (EditorLayout, HeaderControlsNeverCoverOneAnotherAndEverySegmentCanBeClicked)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    e.setVisible (true);
+    const auto captionBoxes = [&e]
+    {
+        return std::vector<Rect> { e.rangeSwitch.getBounds().withX (e.rangeSwitch.getX() - 52).withWidth (48),
+                                   e.spectrumSwitch.getBounds().withX (e.spectrumSwitch.getX() - 68).withWidth (64) };
+    };
+
+    for (int w = LorvelEditor::minWidth; w <= LorvelEditor::maxWidth; ++w)
+    {
+        e.setSize (w, 578);
+        const auto where = "width " + std::to_string (w);
+        const auto controls = headerControls (e);
+        std::vector<std::pair<std::string, Rect>> boxes;
+        for (const auto& c : controls)
+            boxes.emplace_back (c.name, c.control->getBounds());
+        if (headerLayoutFor (e.getWidth()).captions)
+            for (const auto& caption : captionBoxes())
+                boxes.emplace_back ("caption", caption);
+
+        for (size_t i = 0; i < boxes.size(); ++i)
+        {
+            ASSERT_TRUE (e.getLocalBounds().contains (boxes[i].second)) << where << ": " << boxes[i].first << " " << describe (boxes[i].second);
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                ASSERT_FALSE (boxes[i].second.intersects (boxes[j].second)) << where << ": " << boxes[i].first << " " << describe (boxes[i].second)
+                                                                            << " and " << boxes[j].first << " " << describe (boxes[j].second);
+        }
+
+        for (auto* control : { &e.rangeSwitch, &e.spectrumSwitch })
+        {
+            const auto count = control->items.size();
+            for (int k = 0; k < count; ++k)
+            {
+                const auto segment = control->getLocalBounds().withX (control->getWidth() * k / count).withWidth (control->getWidth() / count);
+                ASSERT_GE (segment.getWidth(), 20) << where << ": segment " << control->items[k];
+                const auto hit = e.getComponentAt (e.getLocalPoint (control, segment.getCentre()));
+                ASSERT_EQ (hit, control) << where << ": segment " << control->items[k];
+            }
+        }
+        for (const auto& c : controls)
+            ASSERT_EQ (e.getComponentAt (c.control->getBounds().getCentre()), c.control) << where << ": " << c.name;
+    }
+
+    // From 990 px on, the header is where it always was, captions and all.
+    for (const auto w : { 990, 1000, 2400 })
+    {
+        e.setSize (w, 578);
+        const auto right = contentRight (w);
+        EXPECT_TRUE (headerLayoutFor (e.getWidth()).captions) << w;
+        EXPECT_EQ (describe (e.spectrumSwitch.getBounds()), describe ({ right - 248, 21, 150, 26 })) << w;
+        EXPECT_EQ (describe (e.rangeSwitch.getBounds()), describe ({ right - 438, 21, 120, 26 })) << w;
+        EXPECT_EQ (describe (e.helpButton.getBounds()), describe ({ right - 86, 20, 28, 28 })) << w;
+        EXPECT_EQ (describe (e.suppressToggle.getBounds()), describe ({ 340, 17, 96, 28 })) << w;
+    }
 }

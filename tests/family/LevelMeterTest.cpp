@@ -5,7 +5,9 @@
 #include "family/LevelMeter.h"
 #include "family/SettingsFiles.h"
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 
 namespace
 {
@@ -215,6 +217,40 @@ TEST (LevelMeter, TakesThePreferenceOnTheFirstTickAndEveryTwentieth)
     }
     t.meter.timerCallback();
     EXPECT_FALSE (t.host.stage.truePeak.load()) << "tick 20";
+}
+
+TEST (LevelMeter, ReadsThePreferenceAgainOnlyWhenTheFileChanged)
+{
+    MeterUnderTest t (false);
+    family::saveSetting (family::meterSettingsOptions(), "truePeak", true);
+    t.meter.timerCallback();
+    ASSERT_TRUE (t.host.stage.truePeak.load());
+
+    // New text under an unchanged stamp: rewritten in place at the same size, its time put back.
+    const auto file = family::meterSettingsOptions().getDefaultFile();
+    const std::filesystem::path path (file.getFullPathName().toStdString());
+    const auto time = std::filesystem::last_write_time (path);
+    const auto text = file.loadFileAsString();
+    ASSERT_TRUE (text.contains ("val=\"1\""));
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        out.setPosition (0);
+        out.truncate();
+        out.writeText (text.replace ("val=\"1\"", "val=\"0\""), false, false, nullptr);
+    }
+    std::filesystem::last_write_time (path, time);
+    for (int tick = 0; tick < 100; ++tick)
+    {
+        t.meter.timerCallback();
+        ASSERT_TRUE (t.host.stage.truePeak.load()) << "tick " << tick << ": an unchanged file is not read again";
+    }
+
+    // Any newer time counts as a change.
+    std::filesystem::last_write_time (path, time + std::chrono::seconds (1));
+    for (int tick = 0; tick < 20; ++tick)
+        t.meter.timerCallback();
+    EXPECT_FALSE (t.host.stage.truePeak.load()) << "read again after the change";
 }
 
 TEST (LevelMeter, PaintsBarsHoldAndOverMark)

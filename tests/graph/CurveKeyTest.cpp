@@ -191,6 +191,10 @@ TEST (LorvelGraph, AnIdleGraphIsLeftAloneUntilSomethingItShowsChanges)
     w.paintOnce();
     EXPECT_FALSE (w.tickRepaints());
 
+    // The spectrum and the reduction move while sound arrives; switched off, they go from the
+    // picture once.
+    w.processor.prepareToPlay (48000.0, 512);
+    const auto sound = [&w] { rig::render (w.processor, rig::programme (2, 4800, 48000.0, 7), {}, rig::fixedBlocks (512)); };
     struct Case
     {
         const char* id;
@@ -200,9 +204,12 @@ TEST (LorvelGraph, AnIdleGraphIsLeftAloneUntilSomethingItShowsChanges)
     {
         w.set (c.id, c.value);
         w.paintOnce();
+        sound();
         EXPECT_TRUE (w.tickRepaints()) << c.id;
+        sound();
         EXPECT_TRUE (w.tickRepaints()) << c.id << " keeps moving";
         w.set (c.id, 0.0f);
+        EXPECT_TRUE (w.tickRepaints()) << c.id << " off: it leaves the picture";
         EXPECT_FALSE (w.tickRepaints()) << c.id << " off";
     }
 
@@ -212,10 +219,16 @@ TEST (LorvelGraph, AnIdleGraphIsLeftAloneUntilSomethingItShowsChanges)
     w.set ("supOn", 0.0f);
 
     w.set (bandId (4, "on"), 1.0f);
+    w.set (bandId (4, "freq"), 1000.0f);
+    w.set (bandId (4, "dynThresh"), -40.0f);
+    w.set (bandId (4, "dynRange"), -9.0f);
     w.set (bandId (4, "dynOn"), 1.0f);
+    EXPECT_TRUE (w.tickRepaints()) << "the dynamic marker appears";
     w.paintOnce();
-    EXPECT_TRUE (w.tickRepaints()) << "a dynamic band may move";
+    EXPECT_FALSE (w.tickRepaints()) << "a dynamic band at rest";
+    rig::render (w.processor, rig::Channels (2, testsupport::sine (1000.0, 0.5, 48000.0, 4800)), {}, rig::fixedBlocks (512));
+    EXPECT_TRUE (w.tickRepaints()) << "its gain moves with the sound";
     w.set (bandId (4, "dynOn"), 0.0f);
     w.paintOnce();
-    EXPECT_FALSE (w.tickRepaints());
+    EXPECT_FALSE (w.tickRepaints()) << "a repaint for another reason already drew it";
 }

@@ -103,7 +103,7 @@ TEST_F (IoWiring, EmptyBlockLeavesTheMetersAlone)
     EXPECT_EQ (processor.ioStage().outputTap.take().samples, 0);
 }
 
-TEST_F (IoWiring, PerUserFilesSetTheThemeAtConstructionAndTruePeakAtPrepare)
+TEST_F (IoWiring, PerUserFilesSetTheThemeAndTruePeakAtConstructionAndPrepareReadsNoFile)
 {
     const auto familyFile = home.path().getChildFile ("Velmarin/Plugins.settings");
     const auto siblingFile = home.path().getChildFile ("Drisk/Drisk.settings");
@@ -119,6 +119,10 @@ TEST_F (IoWiring, PerUserFilesSetTheThemeAtConstructionAndTruePeakAtPrepare)
     writeSettings (familyFile, "truePeak", true);
     LorvelProcessor processor;
     EXPECT_TRUE (processor.ioDark());
+    EXPECT_TRUE (processor.ioStage().truePeak.load()) << "read at construction";
+
+    // Hosts may prepare on the audio thread: the file is not read there, whatever it says now.
+    writeSettings (familyFile, "truePeak", false);
     processor.prepareToPlay (rate, blockSize);
     EXPECT_TRUE (processor.ioStage().truePeak.load());
 

@@ -2,7 +2,7 @@
 // with three blocks of audio between ticks, as at 48 kHz, so the spectra and the reduction change
 // every tick; and the control sync alone, the editor's own share of the tick. The dynamic band 3 is
 // selected, the card's fullest form. The busiest tick adds three more dynamic bands (six in all) and
-// the suppressor's card with its sensitivity strip.
+// the suppressor's card with its sensitivity strip. The idle tick has had seconds of silence and no change.
 #include "editor/LorvelEditor.h"
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
@@ -78,6 +78,20 @@ void editorTick (benchmark::State& state)
     }
 }
 
+/** An open window with silence in and nothing changing: what it costs to find that nothing changed. */
+void idleTick (benchmark::State& state)
+{
+    Scene scene;
+    scene.buffer.clear();
+    for (int i = 0; i < 300; ++i)
+    {
+        scene.processor.processBlock (scene.buffer, scene.midi);
+        scene.editor.timerCallback();
+    }
+    for (auto _ : state)
+        scene.editor.timerCallback();
+}
+
 void controlSync (benchmark::State& state)
 {
     Scene scene;
@@ -88,5 +102,6 @@ void controlSync (benchmark::State& state)
 } // namespace
 
 BENCHMARK (editorTick)->Arg (0)->Arg (1)->ArgName ("busiest")->Unit (benchmark::kMicrosecond);
+BENCHMARK (idleTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (controlSync)->Unit (benchmark::kMicrosecond);
 BENCHMARK_MAIN();
