@@ -1,3 +1,4 @@
+#include "editor/EditorLayout.h"
 #include "editor/EditorText.h"
 #include "editor/LorvelEditor.h"
 
@@ -8,7 +9,6 @@
 namespace
 {
 constexpr double knobTolerance = 0.000001;
-constexpr float dimmedAlpha = 0.4f;
 
 void showChoice (SegmentedSwitch& control, int index)
 {

@@ -1,5 +1,7 @@
 #include "editor/EditBar.h"
 
+#include "editor/EditorLayout.h"
+
 #include <utility>
 
 EditBar::EditBar (EditHistory& h, AbSlots& s)
@@ -37,8 +39,11 @@ void EditBar::resized()
 
 void EditBar::refresh()
 {
-    undoButton.setEnabled (history.canUndo());
-    redoButton.setEnabled (history.canRedo());
+    for (const auto& [button, can] : { std::pair<juce::Button*, bool> { &undoButton, history.canUndo() }, { &redoButton, history.canRedo() } })
+    {
+        button->setEnabled (can);
+        button->setAlpha (can ? 1.0f : dimmedAlpha); // the look draws toggles alike either way
+    }
     const auto letter = slots.active() == 0 ? "A" : "B";
     if (slotButton.getButtonText() != letter)
         slotButton.setButtonText (letter);

@@ -145,7 +145,7 @@ void LorvelEditor::layoutHeader()
     inputMeter.setBounds (0, 0, meterWidth, h - ioStripHeight);
     outputMeter.setBounds (w - meterWidth, 0, meterWidth, h - ioStripHeight);
     // In the strip above the header row, level with the title, where it covers no other control.
-    presetButton.setBounds (meterWidth + 58, 1, juce::jmax (0, juce::jmin (300, right - meterWidth - 58)), 16);
+    presetButton.setBounds (meterWidth + 58, 1, juce::jmax (0, juce::jmin (300, contentRight (w) - meterWidth - 58)), 16);
 }
 
 void LorvelEditor::layoutGraphRegion()

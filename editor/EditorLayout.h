@@ -23,6 +23,9 @@ struct HeaderLayout
 
 inline constexpr int fullHeaderFrom = 990;
 
+/** How a control that cannot act now (locked by Live, a notch's gain, nothing to undo) is dimmed. */
+inline constexpr float dimmedAlpha = 0.4f;
+
 HeaderLayout headerLayoutFor (int width);
 
 /** From this window width the suppressor's card has its knobs in one row (134 px high), below it in two (226 px). */

@@ -49,9 +49,9 @@ LorvelEditor::LorvelEditor (LorvelProcessor& p)
     , slopeSwitch ({ "6", "12", "18", "24", "36", "48", "72", "96" })
     , rangeSwitch ({ "6", "12", "18", "30" })
     , spectrumSwitch ({ "Off", "Out", "In + out" })
+    , presetButton (p)
     , editBar (p.history, p.abSlots)
     , historyLink (p.history)
-    , presetButton (p)
 {
     for (auto* knob : { &freqKnob, &gainKnob, &qKnob })
         makeKnob (*knob);

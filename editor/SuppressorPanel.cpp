@@ -12,7 +12,6 @@ constexpr int toggleX = 22, toggleY = 40, toggleStep = 28, toggleWidth = 104, to
 constexpr int knobsX = 144, knobsY = 40, rowStep = 92, knobHeight = 70, maxKnobWidth = 104;
 constexpr int groupGap = 20; // between two labelled pairs of knobs
 constexpr int statusY = 12, statusHeight = 16, statusGap = 8;
-constexpr float dimmedAlpha = 0.4f;
 
 struct SupRow
 {

@@ -249,7 +249,7 @@ TEST (PresetLibrary, BadFilesAreListedWithTheirReasonAndChangeNothing)
         EXPECT_FALSE (library.active());
     }
     EXPECT_EQ (namesOf (library.userPresets (processor)).size(), (int) cases.size() + 2) << namesOf (library.userPresets (processor)).joinIntoString ("|");
-    EXPECT_TRUE (scanning.find ("too large", processor)->reading.problem.contains ("too large"));
+    EXPECT_TRUE (scanning.find ("too large", processor)->reading.problem.contains ("is larger than 1 MB"));
     EXPECT_TRUE (scanning.find ("a pipe", processor)->reading.problem.contains ("not a regular file"));
 }
 

@@ -51,8 +51,9 @@ const std::vector<std::pair<juce::String, juce::String>>& demoValues()
 std::unique_ptr<LorvelEditor> sceneEditor (LorvelProcessor& processor, const Scene& scene)
 {
     apply (processor, scene.values);
+    const auto demo = render::demoSignal();
     if (scene.demoAudio)
-        render::renderThrough (processor, render::demoSignal(), nullptr, blockSize, true);
+        render::renderThrough (processor, demo, nullptr, blockSize, true);
     apply (processor, scene.valuesAfterAudio);
 
     auto editor = std::make_unique<LorvelEditor> (processor);
@@ -68,7 +69,20 @@ std::unique_ptr<LorvelEditor> sceneEditor (LorvelProcessor& processor, const Sce
         editor->graph.mouseMove (pointerAt (*editor, scene.hoveredNode));
     for (int i = 0; i < ticks; ++i)
         editor->timerCallback();
-    // One meter tick reads the peaks of the whole render; more would let the bars fall in silence.
+    // The ticks above let the meters fall in the silence after the render: the demo's end, one tick
+    // longer than the suppressor's delay, brings them back to where a playing track has them.
+    if (scene.demoAudio)
+    {
+        constexpr int tickSamples = 3 * blockSize; // 33 ms
+        render::Audio end;
+        end.sampleRate = demo.sampleRate;
+        const auto length = juce::jmin (processor.getLatencySamples() + tickSamples, demo.samples.getNumSamples());
+        end.samples.makeCopyOf (demo.samples);
+        end.samples.setSize (demo.samples.getNumChannels(), length, true);
+        for (int c = 0; c < end.samples.getNumChannels(); ++c)
+            end.samples.copyFrom (c, 0, demo.samples, c, demo.samples.getNumSamples() - length, length);
+        render::renderThrough (processor, end, nullptr, blockSize, true);
+    }
     editor->inputMeter.timerCallback();
     editor->outputMeter.timerCallback();
     return editor;
