@@ -11,7 +11,9 @@ protected:
 
     static void fill (const juce::File& target, size_t numBytes)
     {
-        juce::FileOutputStream (target).write (juce::MemoryBlock (numBytes, true).getData(), numBytes);
+        // An empty block has no data pointer, which the stream would hand to memcpy.
+        const juce::MemoryBlock zeros (juce::jmax<size_t> (numBytes, 1), true);
+        juce::FileOutputStream (target).write (zeros.getData(), numBytes);
     }
 
     juce::TemporaryFile folder;
