@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string_view>
 #include <tuple>
 
@@ -57,6 +58,15 @@ FamilyFileCache& familyFileCache()
     return cache;
 }
 
+// Hosts may construct instances on several threads at once, and each reads the cache; never the
+// audio thread.
+std::mutex& familyFileCacheLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+/** The caller holds familyFileCacheLock(). */
 const FamilyFileCache& currentFamilyValues()
 {
     auto& cache = familyFileCache();
@@ -142,6 +152,7 @@ void saveSetting (const juce::PropertiesFile::Options& options, const juce::Stri
 
 bool truePeakPreferred()
 {
+    const std::scoped_lock lock (familyFileCacheLock());
     return currentFamilyValues().truePeak;
 }
 
@@ -152,6 +163,7 @@ bool helpOn()
 
 bool helpOnAt (juce::uint32 millisecondCounter)
 {
+    const std::scoped_lock lock (familyFileCacheLock());
     auto& cache = familyFileCache();
     if (cache.lastHelpCheck != 0 && millisecondCounter - cache.lastHelpCheck <= helpCacheMilliseconds)
         return cache.help;
@@ -164,6 +176,7 @@ void setHelpOn (bool on)
 {
     saveSetting (helpSettingsOptions(), "help", on);
     // This instance sees its own change at once; other instances within the cache time.
+    const std::scoped_lock lock (familyFileCacheLock());
     auto& cache = familyFileCache();
     cache.help = on;
     cache.lastHelpCheck = juce::jmax (1u, juce::Time::getMillisecondCounter());
