@@ -4,7 +4,8 @@
 # dragged band, "Copy all settings" from its graph's menu; the second, with a band of its own,
 # "Paste all settings". Each runs with its own home, so each saves its own state on closing; the
 # check decodes both and wants every parameter equal. The screenshots stay in the scratch folder:
-# copy-menu.png and paste-menu.png (the menus open at the item picked), pasted.png (both windows after the paste).
+# copy-menu.png and paste-menu.png (the menus with the item picked under the pointer) and pasted.png
+# (both windows after the paste).
 standalone=$1
 tools=$(cd "$(dirname "$0")" && pwd)
 . "$tools/check_harness.sh" "$2"
@@ -27,8 +28,8 @@ act_on() { # act_on APP WINDOW HOME: raises that application's window; the sessi
 
 # graph_menu_pick N SHOT: right-click on empty graph space, above the switched-off bands' 0 dB line
 # and the band card below it, and click the menu's Nth item; SHOT is the menu with that item under
-# the pointer. The menu is a window of its own, named "menu", which opens towards the middle of the
-# screen; its items are 22 px high.
+# the pointer. The menu is a window of its own, named "menu", whose corner JUCE puts at the pointer
+# on the side towards the middle of the screen; its items are 22 px high.
 graph_menu_pick() {
     xdotool mousemove $(at 40 9) sleep 0.2 click 3
     local menu
@@ -54,10 +55,10 @@ graph_menu_pick 2 paste-menu.png # Paste all settings
 xdotool mousemove 1919 1199 sleep 0.5
 shot pasted.png
 
-close_and_read > /dev/null
+close_and_read
 mv params.txt second.txt
 act_on "${first[@]}"
-close_and_read > /dev/null
+close_and_read
 mv params.txt first.txt
 
 # The first's own settings, or the check would pass with two untouched applications.
