@@ -176,7 +176,7 @@ void LorvelEditor::updateFocus()
     }
 }
 
-void LorvelEditor::timerCallback()
+void LorvelEditor::tick()
 {
     const auto dark = processor.themeState().isDark();
     if (dark != look.dark)
@@ -200,6 +200,7 @@ void LorvelEditor::timerCallback()
     refreshSupStatus();
     inputMeter.timerCallback();
     outputMeter.timerCallback();
+    ioStrip.timerCallback();
 
     followGainMoved();
 }

@@ -52,6 +52,8 @@ LorvelEditor::LorvelEditor (LorvelProcessor& p)
     , presetButton (p)
     , editBar (p.history, p.abSlots)
     , historyLink (p.history)
+    , pacer (tickMilliseconds)
+    , frames (this, [this] { if (pacer.due (juce::Time::getMillisecondCounterHiRes())) tick(); })
 {
     for (auto* knob : { &freqKnob, &gainKnob, &qKnob })
         makeKnob (*knob);
@@ -90,6 +92,7 @@ LorvelEditor::LorvelEditor (LorvelProcessor& p)
     addAndMakeVisible (presetButton);
     for (auto* meter : { &inputMeter, &outputMeter })
         meter->followOwnersClock(); // the editor's tick drives them
+    ioStrip.followOwnersClock();
 
     look.setDark (processor.themeState().isDark());
     sendLookAndFeelChange();
@@ -103,7 +106,6 @@ LorvelEditor::LorvelEditor (LorvelProcessor& p)
 
     selectionChanged();
     addMouseListener (&holdTracker, true);
-    startTimer (tickMilliseconds);
 }
 
 LorvelEditor::~LorvelEditor()

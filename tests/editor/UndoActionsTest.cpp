@@ -159,12 +159,12 @@ TEST (UndoActions, HistorySurvivesTheWindow)
     rig.dragOnGraph ({ 300.0f, 120.0f }, { 340.0f, 90.0f });
     rig.editor.reset();
     rig.editor.reset (static_cast<LorvelEditor*> (rig.processor.createEditorIfNeeded()));
-    rig.editor->timerCallback();
+    rig.editor->tick();
     EXPECT_TRUE (rig.editor->editBar.undoButton.isEnabled());
     EXPECT_FALSE (rig.editor->editBar.redoButton.isEnabled());
     EXPECT_TRUE (EditBar::handleKey (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0), rig.processor.history));
     EXPECT_EQ (rig.values(), before);
-    rig.editor->timerCallback();
+    rig.editor->tick();
     EXPECT_FALSE (rig.editor->editBar.undoButton.isEnabled());
     EXPECT_TRUE (rig.editor->editBar.redoButton.isEnabled());
 }
@@ -242,6 +242,6 @@ TEST (UndoActions, AForeignPasteChangesNothingAndSaysWhy)
     rig.graph().applyAction (2, LorvelGraph::pasteBandAction);
     EXPECT_EQ (rig.values(), before);
     EXPECT_FALSE (rig.processor.history.canUndo());
-    rig.editor->timerCallback();
+    rig.editor->tick();
     EXPECT_TRUE (rig.graph().focusText.contains ("no OV EQ band")) << rig.graph().focusText;
 }
