@@ -187,7 +187,9 @@ std::vector<float> valuesOf (juce::AudioPluginInstance& instance)
 
 // A band made by dragging is undone and redone from the keyboard in the hosted window. After a click
 // on the band every press of the space bar, not only the first, reaches the host's own window, once,
-// and changes no parameter: the host keeps its transport while the user works in the plug-in.
+// and changes no parameter: the host keeps its transport while the user works in the plug-in. JUCE's
+// host window, like a GTK one, keeps its keyboard focus on a small window of its own beside the
+// plug-in's and puts it there on WM_TAKE_FOCUS, so this holds for such hosts too.
 TEST_F (Vst3Editing, DragCreateUndoRedoAndTheHostsSpaceBar)
 {
     auto instance = createInstance();
