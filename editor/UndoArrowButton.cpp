@@ -9,7 +9,8 @@ constexpr float strokeWidth = 1.5f;
 } // namespace
 
 UndoArrowButton::UndoArrowButton (const juce::String& name, bool pointsForward)
-    : juce::Button (name), forward (pointsForward)
+    : juce::Button (name)
+    , forward (pointsForward)
 {
 }
 
