@@ -174,6 +174,9 @@ private:
     /** Repaints the status line's area when its text changed since the last tick. */
     void refreshSupStatus();
     void updateFocus();
+    /** Whether the selected node is off and no longer a selection: a pass filter that is off, or a band
+        switched off by anything but its card's On switch. An off node shows no point and no card. */
+    bool selectionWentOff() const;
 
     std::pair<int, bool> gainMovedShown { 0, false }; // the "gain moved" line as last asked for: tenths of a dB, sign
     bool captionsShown = true;           // the header has room for "RANGE" and "SPECTRUM"
