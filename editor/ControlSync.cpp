@@ -118,14 +118,14 @@ void LorvelEditor::syncControls()
     syncing = false;
 }
 
-bool LorvelEditor::selectionWentOff() const
+bool LorvelEditor::selectionWentOff (bool historyWalked) const
 {
     const auto s = graph.selected;
     if (s < 0 || graph.isOn (s))
         return false;
-    // A band switched off with its card's On switch stays selected, so it can be switched on again;
-    // one switched off elsewhere (an undo, automation, a load) still shows on in the card.
-    return ! isBand (s) || bandOnToggle.getToggleState();
+    // A band switched off stays selected, so that its card can switch it on again; but one an undo
+    // or redo took away is gone as far as the user is concerned (the step that made it is undone).
+    return ! isBand (s) || historyWalked;
 }
 
 void LorvelEditor::updateFocus()
@@ -195,9 +195,8 @@ void LorvelEditor::tick()
         sendLookAndFeelChange();
     }
 
-    // Before the card's controls follow their parameters: whether its On switch still shows on tells
-    // how the selected band went off.
-    if (selectionWentOff())
+    const auto walks = processor.history.walks();
+    if (selectionWentOff (std::exchange (historyWalksSeen, walks) != walks))
         graph.select (-1);
 
     syncControls();

@@ -175,9 +175,10 @@ private:
     void refreshSupStatus();
     void updateFocus();
     /** Whether the selected node is off and no longer a selection: a pass filter that is off, or a band
-        switched off by anything but its card's On switch. An off node shows no point and no card. */
-    bool selectionWentOff() const;
+        an undo or redo switched off (`historyWalked`: one ran since the last tick). */
+    bool selectionWentOff (bool historyWalked) const;
 
+    int historyWalksSeen = 0;            // the history's undo and redo count at the last tick
     std::pair<int, bool> gainMovedShown { 0, false }; // the "gain moved" line as last asked for: tenths of a dB, sign
     bool captionsShown = true;           // the header has room for "RANGE" and "SPECTRUM"
     int heightBeforeGrowing = minHeight; // the window's height when the suppressor's card last grew it

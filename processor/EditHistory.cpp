@@ -144,6 +144,7 @@ void EditHistory::undo()
     if (stepOpen)
         return;
     topRun = {};
+    ++walked;
     applying ([this] { undoManager.undo(); });
 }
 
@@ -153,6 +154,7 @@ void EditHistory::redo()
     if (stepOpen)
         return;
     topRun = {};
+    ++walked;
     applying ([this] { undoManager.redo(); });
 }
 

@@ -78,6 +78,8 @@ public:
     bool canRedo();
     void undo();
     void redo();
+    /** How many undos and redos have run: a window compares it with the count it last saw. */
+    int walks() const noexcept { return walked; }
     /** Forgets every step: a state loaded by the host is a new starting point. Any thread (hosts
         load state from their own threads); the message thread forgets at its next use. */
     void clear() noexcept { clearRequested.store (true); }
@@ -105,6 +107,7 @@ private:
     int windowsAttached = 0;
     int actionDepth = 0;
     int applyDepth = 0;
+    int walked = 0;
     // The open step: each touched parameter's value before it, and which gestures are still open.
     bool stepOpen = false;
     std::map<int, float> before;

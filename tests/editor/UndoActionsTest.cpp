@@ -169,10 +169,10 @@ TEST (UndoActions, HistorySurvivesTheWindow)
     EXPECT_TRUE (rig.editor->editBar.redoButton.isEnabled());
 }
 
-// An off band shows no point and no card: a selected band switched off by an undo or by automation
-// is no longer selected at the next tick. One switched off with its card's On switch stays, so the
-// card can switch it on again.
-TEST (UndoActions, ASelectedBandSwitchedOffElsewhereIsDeselected)
+// A band whose making an undo took back is no longer selected at the next tick, so its point and card
+// go with it. One switched off otherwise (automation, its card's On switch) stays selected and shown,
+// so the card can switch it on again.
+TEST (UndoActions, ASelectedBandAnUndoSwitchesOffIsDeselected)
 {
     using Act = std::function<void (WindowRig&)>;
     const struct
@@ -182,7 +182,7 @@ TEST (UndoActions, ASelectedBandSwitchedOffElsewhereIsDeselected)
         bool staysSelected;
     } cases[] {
         { "undoing its creation", [] (WindowRig& r) { r.processor.history.undo(); }, false },
-        { "automation", [] (WindowRig& r) { set (r.processor, "b1on", 0.0f); }, false },
+        { "automation", [] (WindowRig& r) { set (r.processor, "b1on", 0.0f); }, true },
         { "its card's On switch", [] (WindowRig& r)
           {
               r.editor->bandOnToggle.setToggleState (false, juce::dontSendNotification);
@@ -196,12 +196,12 @@ TEST (UndoActions, ASelectedBandSwitchedOffElsewhereIsDeselected)
         SCOPED_TRACE (c.name);
         WindowRig rig;
         rig.dragOnGraph ({ 300.0f, 120.0f }, { 340.0f, 90.0f });
-        rig.editor->timerCallback();
+        rig.editor->tick();
         ASSERT_EQ (rig.graph().selected, 0) << "the new band is band 1, selected";
         ASSERT_TRUE (rig.editor->bandPanel.isVisible());
 
         c.switchOff (rig);
-        rig.editor->timerCallback();
+        rig.editor->tick();
         ASSERT_FALSE (rig.graph().isOn (0));
         EXPECT_EQ (rig.graph().selected, c.staysSelected ? 0 : -1);
         EXPECT_EQ (rig.editor->bandPanel.isVisible(), c.staysSelected);
