@@ -90,6 +90,7 @@ public:
             numSidechainChannels = 0;
 
         // Pieces end at frame boundaries and so never straddle the end of a ring.
+        auto anyFrame = false;
         for (int done = 0; done < numSamples;)
         {
             const auto writePos = (int) (counter % ringSize);
@@ -101,7 +102,10 @@ public:
 
             counter += (std::uint64_t) length;
             if (counter % hopSize == 0 && counter >= (std::uint64_t) frameSize)
+            {
                 processSlice();
+                anyFrame = true;
+            }
 
             // The sample pushed one frame ago; the rings are zero there during the first frame.
             const auto readPos = (writePos + frameSize) % ringSize;
@@ -113,9 +117,15 @@ public:
 
             done += length;
         }
+
+        // Once per call rather than per frame: a reader sees the latest frame all the same, for a
+        // fraction of the stores when a block holds several frames.
+        if (anyFrame)
+            publishGains();
     }
 
-    /** The gain of bin k (at k · sampleRate / frameSize Hz) after the latest frame, in dB. */
+    /** The gain of bin k (at k · sampleRate / frameSize Hz) after the latest frame of the latest
+        `process` call, in dB. */
     float reductionDbAt (int bin) const noexcept
     {
         const auto pair = reductionDb[(size_t) bin / 2].load (std::memory_order_relaxed);
@@ -167,13 +177,13 @@ private:
         curveStale = windowsStale = timingStale = false;
 
         family::wide::run ([this] { analyseAndResynthesise(); });
-
-        publishGains();
     }
 
     void publishGains() noexcept
     {
         const auto numWholePairs = (size_t) numBins / 2;
+        // Atomic stores stay one word each; unrolled, the loop spends its instructions on them.
+#pragma GCC unroll 8
         for (size_t i = 0; i < numWholePairs; ++i)
             reductionDb[i].store (pairAt (gainDb.data() + 2 * i), std::memory_order_relaxed);
         if constexpr (numBins % 2 != 0)
@@ -339,10 +349,11 @@ private:
     std::array<Ring, maxChannels> inRing {};
     std::array<Ring, maxChannels> outAcc {};
     SuppressorDetector<numBins> detector;
-    BinArray<float, numBins> gainDb {};
     // gainDb after the latest frame, two bins to a word: half as many stores as one atomic per bin,
-    // and every value is still read whole.
+    // and every value is still read whole. Placed before gainDb: right after it, each store of the
+    // copy sat a multiple of 4096 bytes from the next load and held it up.
     std::array<std::atomic<std::uint64_t>, (size_t) (numBins + 1) / 2> reductionDb {};
+    BinArray<float, numBins> gainDb {};
     std::uint64_t counter = 0;
     int channels = 1;
 

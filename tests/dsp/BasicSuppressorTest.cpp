@@ -78,6 +78,42 @@ TEST (BasicSuppressor, NeutralSettingsGiveTheInputDelayedByOneFrame)
             }
 }
 
+TEST (BasicSuppressor, ReductionReadsTheLatestFrameWhateverTheBlockSize)
+{
+    constexpr auto hop = (size_t) Suppressor::hopSize;
+    const auto framesAfter = [] (size_t numSamples)
+    {
+        return numSamples < (size_t) frame ? (size_t) 0 : (numSamples - (size_t) frame) / hop + 1;
+    };
+    auto settings = parameterDefaults();
+    settings.depth = 1.0f;
+    settings.threshDb = 0.0f;
+    const auto input = noisyResonances (2, frame + 40 * (int) hop);
+
+    // One frame per call: the gains after every frame, from the first on.
+    std::vector<std::vector<float>> afterFrames { std::vector<float> (Suppressor::numBins, 0.0f) };
+    auto framewise = makeSuppressor (settings);
+    auto signal = input;
+    runInBlocks (*framewise, signal, {}, (int) hop, [&] (size_t lastSample)
+    {
+        if (framesAfter (lastSample + 1) == afterFrames.size())
+            afterFrames.push_back (reductions (*framewise));
+    });
+    ASSERT_EQ (afterFrames.size(), framesAfter (input.front().size()) + 1);
+    ASSERT_NE (afterFrames.back(), afterFrames[afterFrames.size() - 2]) << "the gains should still move";
+
+    for (const auto blockSize : { 1, 100, 512, 1000, 4099 })
+    {
+        SCOPED_TRACE (testing::Message() << "blocks of " << blockSize);
+        auto suppressor = makeSuppressor (settings);
+        signal = input;
+        runInBlocks (*suppressor, signal, {}, blockSize, [&] (size_t lastSample)
+        {
+            ASSERT_EQ (reductions (*suppressor), afterFrames[framesAfter (lastSample + 1)]) << "after sample " << lastSample;
+        });
+    }
+}
+
 TEST (BasicSuppressor, SmoothNoiseIsNotCut)
 {
     for (const auto releaseMs : { 5.0f, 120.0f, 500.0f })
