@@ -282,16 +282,21 @@ TEST (EditorLayout, BandCardStaysInTheGraphFrameAndReachableAtEverySize)
         }
 }
 
+namespace
+{
+/** Where "RANGE" and "SPECTRUM" are drawn, left of their switches. */
+std::vector<Rect> captionBoxes (const LorvelEditor& e)
+{
+    return { e.rangeSwitch.getBounds().withX (e.rangeSwitch.getX() - 52).withWidth (48),
+             e.spectrumSwitch.getBounds().withX (e.spectrumSwitch.getX() - 68).withWidth (64) };
+}
+} // namespace
+
 TEST (EditorLayout, HeaderControlsNeverCoverOneAnotherAndEverySegmentCanBeClicked)
 {
     EditorRig rig;
     auto& e = *rig.editor;
     e.setVisible (true);
-    const auto captionBoxes = [&e]
-    {
-        return std::vector<Rect> { e.rangeSwitch.getBounds().withX (e.rangeSwitch.getX() - 52).withWidth (48),
-                                   e.spectrumSwitch.getBounds().withX (e.spectrumSwitch.getX() - 68).withWidth (64) };
-    };
 
     for (int w = LorvelEditor::minWidth; w <= LorvelEditor::maxWidth; ++w)
     {
@@ -302,7 +307,7 @@ TEST (EditorLayout, HeaderControlsNeverCoverOneAnotherAndEverySegmentCanBeClicke
         for (const auto& c : controls)
             boxes.emplace_back (c.name, c.control->getBounds());
         if (headerLayoutFor (e.getWidth()).captions)
-            for (const auto& caption : captionBoxes())
+            for (const auto& caption : captionBoxes (e))
                 boxes.emplace_back ("caption", caption);
 
         for (size_t i = 0; i < boxes.size(); ++i)
@@ -338,5 +343,31 @@ TEST (EditorLayout, HeaderControlsNeverCoverOneAnotherAndEverySegmentCanBeClicke
         EXPECT_EQ (describe (e.rangeSwitch.getBounds()), describe ({ right - 438, 21, 120, 26 })) << w;
         EXPECT_EQ (describe (e.helpButton.getBounds()), describe ({ right - 86, 20, 28, 28 })) << w;
         EXPECT_EQ (describe (e.suppressToggle.getBounds()), describe ({ 340, 17, 96, 28 })) << w;
+    }
+}
+
+// The editor paints the captions itself, under its controls: a caption dropped from the layout must
+// not be painted either, or it shows through beside the Suppress toggle.
+TEST (EditorLayout, HeaderCaptionsArePaintedOnlyWhereTheLayoutKeepsThem)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    for (const auto w : { 720, 800, 900, 937, 938, 989, 990, 1000, 2400 })
+    {
+        e.setSize (w, 578);
+        juce::Image header (juce::Image::ARGB, w, 60, true);
+        {
+            juce::Graphics g (header);
+            e.paint (g);
+        }
+        // The background's gradient runs top to bottom: along a row without ink every pixel is the same.
+        for (const auto& box : captionBoxes (e))
+        {
+            auto ink = false;
+            for (int y = box.getY(); y < box.getBottom(); ++y)
+                for (int x = box.getX(); x < box.getRight(); ++x)
+                    ink = ink || header.getPixelAt (x, y) != header.getPixelAt (box.getX(), y);
+            EXPECT_EQ (ink, headerLayoutFor (w).captions) << "width " << w << ", caption at " << describe (box);
+        }
     }
 }
