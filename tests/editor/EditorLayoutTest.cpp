@@ -216,6 +216,13 @@ bool reachable (LorvelEditor& e, juce::Component& control)
     return hit != nullptr && (hit == &control || control.isParentOf (hit));
 }
 
+/** Whether a click at the point (in the window) lands on the band card or one of its controls. */
+bool hitsCard (LorvelEditor& e, juce::Point<int> point)
+{
+    const auto* hit = e.getComponentAt (point);
+    return hit != nullptr && (hit == &e.bandPanel || e.bandPanel.isParentOf (hit));
+}
+
 std::vector<juce::Component*> cardControls (LorvelEditor& e)
 {
     std::vector<juce::Component*> controls { &e.freqKnob, &e.gainKnob, &e.qKnob, &e.bandOnToggle, &e.typeSwitch, &e.slopeSwitch, &e.dynamicToggle };
@@ -277,6 +284,19 @@ TEST (EditorLayout, BandCardStaysInTheGraphFrameAndReachableAtEverySize)
                         {
                             EXPECT_TRUE (reachable (e, *control)) << where << ": " << control->getName() << " at " << describe (control->getBounds());
                         }
+                    }
+                    // All of the card's face takes clicks, even where it lies over the suppressor's card
+                    // (a dynamic band's card in a short window); its shadow takes none.
+                    const auto body = e.bandPanel.body();
+                    for (const auto x : { body.getX() + 1, body.getCentreX(), body.getRight() - 2 })
+                        for (const auto y : { body.getY() + 1, body.getBottom() - 2 })
+                        {
+                            EXPECT_TRUE (hitsCard (e, { x, y })) << where << ": the card's face at " << x << ", " << y;
+                        }
+                    for (const juce::Point<int> shadow : { body.getCentre().withX (body.getX() - 4), body.getCentre().withX (body.getRight() + 3),
+                                                           body.getCentre().withY (body.getBottom() + 3) })
+                    {
+                        EXPECT_FALSE (hitsCard (e, shadow)) << where << ": the card's shadow at " << shadow.toString();
                     }
                 }
         }
