@@ -118,6 +118,16 @@ void LorvelEditor::syncControls()
     syncing = false;
 }
 
+bool LorvelEditor::selectionWentOff() const
+{
+    const auto s = graph.selected;
+    if (s < 0 || graph.isOn (s))
+        return false;
+    // A band switched off with its card's On switch stays selected, so it can be switched on again;
+    // one switched off elsewhere (an undo, automation, a load) still shows on in the card.
+    return ! isBand (s) || bandOnToggle.getToggleState();
+}
+
 void LorvelEditor::updateFocus()
 {
     // Runs every tick: nothing here allocates unless a knob is in focus.
@@ -176,7 +186,7 @@ void LorvelEditor::updateFocus()
     }
 }
 
-void LorvelEditor::timerCallback()
+void LorvelEditor::tick()
 {
     const auto dark = processor.themeState().isDark();
     if (dark != look.dark)
@@ -185,21 +195,23 @@ void LorvelEditor::timerCallback()
         sendLookAndFeelChange();
     }
 
+    // Before the card's controls follow their parameters: whether its On switch still shows on tells
+    // how the selected band went off.
+    if (selectionWentOff())
+        graph.select (-1);
+
     syncControls();
     updateFocus();
     editBar.refresh();
     graph.endKeyRunAfterPause();
     presetButton.refresh();
 
-    // A pass filter switched off (with the graph's HP or LP toggle) is no longer a selection.
-    if ((graph.selected == 6 || graph.selected == 7) && ! graph.isOn (graph.selected))
-        graph.select (-1);
-
     graph.refresh();
     sculpt.refresh();
     refreshSupStatus();
     inputMeter.timerCallback();
     outputMeter.timerCallback();
+    ioStrip.timerCallback();
 
     followGainMoved();
 }

@@ -9,32 +9,39 @@ EditBar::EditBar (EditHistory& h, AbSlots& s)
 {
     undoButton.setTooltip ("Undo the last change made in this window (Ctrl+Z).");
     redoButton.setTooltip ("Redo the change just undone (Ctrl+Shift+Z or Ctrl+Y).");
-    slotButton.setTooltip ("Compare two settings, A and B: click to switch to the other one. Bypass, Delta and listening to what is removed stay as they are.");
+    slotSwitch.setTooltip ("Compare two settings, A and B: the lit letter is the one you hear; click the other to switch. Bypass, Delta and listening to what is removed stay as they are.");
     copyButton.setTooltip ("Copy the setting you hear onto the other of A and B.");
 
     undoButton.onClick = [this] { history.undo(); };
     redoButton.onClick = [this] { history.redo(); };
-    slotButton.onClick = [this] { slots.switchSlot(); };
-    copyButton.onClick = [this] { slots.copyToOther(); };
-    for (auto* button : { &undoButton, &redoButton, &slotButton, &copyButton })
+    slotSwitch.onPick = [this] (int slot)
     {
-        button->setClickingTogglesState (false);
+        if (slot != slots.active())
+            slots.switchSlot();
+    };
+    copyButton.onClick = [this] { slots.copyToOther(); };
+    copyButton.setClickingTogglesState (false);
+    for (auto* button : std::initializer_list<juce::Button*> { &undoButton, &redoButton, &copyButton })
+    {
         button->setWantsKeyboardFocus (false);
         button->setMouseClickGrabsKeyboardFocus (false);
-        addAndMakeVisible (button);
     }
+    slotSwitch.setMouseClickGrabsKeyboardFocus (false);
+    for (auto* c : std::initializer_list<juce::Component*> { &undoButton, &redoButton, &slotSwitch, &copyButton })
+        addAndMakeVisible (c);
     refresh();
 }
 
 void EditBar::resized()
 {
     auto area = getLocalBounds();
-    const std::pair<juce::Button*, int> row[] { { &undoButton, historyWidth }, { &redoButton, historyWidth }, { &slotButton, slotWidth }, { &copyButton, copyWidth } };
-    for (const auto& [button, width] : row)
-    {
-        button->setBounds (area.removeFromLeft (width));
-        area.removeFromLeft (gap);
-    }
+    undoButton.setBounds (area.removeFromLeft (arrowWidth));
+    area.removeFromLeft (arrowGap);
+    redoButton.setBounds (area.removeFromLeft (arrowWidth));
+    area.removeFromLeft (groupGap);
+    slotSwitch.setBounds (area.removeFromLeft (slotsWidth));
+    area.removeFromLeft (copyGap);
+    copyButton.setBounds (area.removeFromLeft (copyWidth));
 }
 
 void EditBar::refresh()
@@ -42,11 +49,13 @@ void EditBar::refresh()
     for (const auto& [button, can] : { std::pair<juce::Button*, bool> { &undoButton, history.canUndo() }, { &redoButton, history.canRedo() } })
     {
         button->setEnabled (can);
-        button->setAlpha (can ? 1.0f : dimmedAlpha); // the look draws toggles alike either way
+        button->setAlpha (can ? 1.0f : dimmedAlpha); // the arrows are drawn alike either way
     }
-    const auto letter = slots.active() == 0 ? "A" : "B";
-    if (slotButton.getButtonText() != letter)
-        slotButton.setButtonText (letter);
+    if (const auto active = slots.active(); slotSwitch.selected != active)
+    {
+        slotSwitch.selected = active;
+        slotSwitch.repaint();
+    }
 }
 
 bool EditBar::handleKey (const juce::KeyPress& key, EditHistory& history)

@@ -7,7 +7,6 @@ namespace
 {
 constexpr int meterWidth = 64;
 constexpr int ioStripHeight = 78;
-constexpr int editBarInset = 12, editBarHeight = 28;
 constexpr int graphInset = 10;         // the graph sits this far inside its frame
 constexpr int shortestLayout = 408;    // a shorter window is laid out as if it were this tall
 constexpr int sculptHeight = 58;
@@ -18,6 +17,7 @@ constexpr float labelKerning = 0.1f;
 constexpr int headerTop = 17, headerHeight = 28;
 constexpr int switchTop = 21, switchHeight = 26;
 constexpr int iconTop = 20, iconSize = 28;
+constexpr int frameRightGap = 24; // from the graph frame's right edge to the output meter
 constexpr int rangeWidth = 120, spectrumWidth = 150;
 constexpr int rangeCaptionWidth = 52, spectrumCaptionWidth = 68; // each caption's box and its gap
 constexpr int widestSwitchGap = 70, narrowestSwitchGap = 8;
@@ -54,6 +54,9 @@ HeaderLayout headerLayoutFor (int width)
     h.suppress = { h.live.getRight() + 12, headerTop, 96, headerHeight };
     h.spectrum = { right - 248, switchTop, spectrumWidth, switchHeight };
     h.range = { h.spectrum.getX() - 190, switchTop, rangeWidth, switchHeight };
+    // In the line above the switches and icons (they start 20 px down), right of the preset line,
+    // ending where the graph's frame ends.
+    h.edit = { right - frameRightGap - EditBar::preferredWidth, 0, EditBar::preferredWidth, EditBar::preferredHeight };
     if (width >= fullHeaderFrom)
         return h;
 
@@ -76,7 +79,7 @@ HeaderLayout headerLayoutFor (int width)
     h.theme = { h.help.getRight() + 4, iconTop, iconSize, iconSize };
     h.live.setX (h.delta.getRight() + narrowLeftGap);
     h.suppress = { h.live.getRight() + narrowLeftGap, headerTop, narrowSuppressWidth, headerHeight };
-    placeSwitches (h, h.suppress.getRight() + afterSuppress, right - 24);
+    placeSwitches (h, h.suppress.getRight() + afterSuppress, right - frameRightGap);
     return h;
 }
 
@@ -139,9 +142,8 @@ void LorvelEditor::layoutHeader()
     spectrumSwitch.setBounds (header.spectrum);
     rangeSwitch.setBounds (header.range);
     captionsShown = header.captions;
+    editBar.setBounds (header.edit);
     ioStrip.setBounds (0, h - ioStripHeight, w, ioStripHeight);
-    // In the strip's free space between the input knob and its centred buttons, even at the narrowest.
-    editBar.setBounds (meterWidth + editBarInset, h - (ioStripHeight + editBarHeight) / 2, EditBar::preferredWidth, editBarHeight);
     inputMeter.setBounds (0, 0, meterWidth, h - ioStripHeight);
     outputMeter.setBounds (w - meterWidth, 0, meterWidth, h - ioStripHeight);
     // In the strip above the header row, level with the title, where it covers no other control.

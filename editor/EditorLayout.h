@@ -14,10 +14,11 @@ struct GraphRegion
     where they always did, with the captions "RANGE" and "SPECTRUM" before the two switches; in a
     narrower window the captions go first, then the gap between the switches, then the help and theme
     buttons move up into the top of the output meter's column, and last the switches narrow: no
-    control ever covers another. */
+    control ever covers another. The edit row (undo, redo, A/B, copy) sits above the switches, level
+    with the preset line and ending at the graph frame's right edge, at every width. */
 struct HeaderLayout
 {
-    juce::Rectangle<int> delta, live, suppress, range, spectrum, help, theme;
+    juce::Rectangle<int> delta, live, suppress, range, spectrum, help, theme, edit;
     bool captions = true;
 };
 

@@ -11,7 +11,7 @@ constexpr unsigned long functionPage = 0xff00;
 /** The host's top-level window above `window`: the one a window manager marks as a client's, or
     else the one just below the root; 0 for none. */
 unsigned long topLevelAbove (unsigned long window);
-/** Moves the keyboard focus to `target`. */
+/** Moves the keyboard focus to `target`, where its toolkit wants it. */
 bool giveFocus (unsigned long target);
 /** Sends `target` a press and a release of the key. */
 bool sendKey (unsigned long target, unsigned long symbol, bool shift, bool control, bool alt);
@@ -45,6 +45,8 @@ bool passToHost (juce::Component& window, const juce::KeyPress& key)
 // Xlib's macros (KeyPress, Bool, None...) clash with JUCE's names, so it comes after all JUCE code.
 #if JUCE_LINUX || JUCE_BSD
  #include <X11/Xlib.h>
+
+ #include <algorithm>
 
 namespace hostkeys
 {
@@ -91,12 +93,43 @@ unsigned long topLevelAbove (unsigned long window)
     }
 }
 
+/** True when `w` asks for WM_TAKE_FOCUS in its WM_PROTOCOLS. */
+bool takesFocus (::Display* d, ::Window w, ::Atom takeFocus)
+{
+    ::Atom* protocols = nullptr;
+    int count = 0;
+    if (takeFocus == 0 || XGetWMProtocols (d, w, &protocols, &count) == 0)
+        return false;
+    const auto asked = std::find (protocols, protocols + count, takeFocus) != protocols + count;
+    XFree (protocols);
+    return asked;
+}
+
+// GTK and JUCE hosts keep their keyboard focus on a small window of their own beside the content
+// and put it there when asked through WM_TAKE_FOCUS. The focus set on the top-level itself would
+// not do: X gives keys to the window under the pointer when that lies inside the focus window, so
+// every key after the first would come back to the plug-in's window.
 bool giveFocus (unsigned long target)
 {
     auto* d = display();
     if (d == nullptr)
         return false;
-    XSetInputFocus (d, target, RevertToParent, CurrentTime);
+    const auto takeFocus = XInternAtom (d, "WM_TAKE_FOCUS", True);
+    if (! takesFocus (d, target, takeFocus))
+    {
+        XSetInputFocus (d, target, RevertToParent, CurrentTime);
+        return true;
+    }
+    XEvent event {};
+    auto& message = event.xclient;
+    message.type = ClientMessage;
+    message.display = d;
+    message.window = target;
+    message.message_type = XInternAtom (d, "WM_PROTOCOLS", False);
+    message.format = 32;
+    message.data.l[0] = (long) takeFocus;
+    message.data.l[1] = CurrentTime;
+    XSendEvent (d, target, False, NoEventMask, &event);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "editor/SegmentedSwitch.h"
 #include "editor/ThemeButton.h"
 #include "family/FamilyLookAndFeel.h"
+#include "family/FramePacer.h"
 #include "family/HeaderSwitch.h"
 #include "family/HeldGesture.h"
 #include "family/HelpTooltipWindow.h"
@@ -30,8 +31,7 @@ class LorvelProcessor;
     below it, and the band and suppressor cards floating over the graph. It reaches the processor only
     through its parameters, IoHost, the theme state and the values the audio side publishes.
     Message thread only. */
-class LorvelEditor : public juce::AudioProcessorEditor,
-                     private juce::Timer
+class LorvelEditor : public juce::AudioProcessorEditor
 {
 public:
     explicit LorvelEditor (LorvelProcessor& p);
@@ -60,8 +60,9 @@ public:
     void selectionChanged();
     void syncControls();
 
-    /** One 33 ms tick: theme, controls from their parameters, the graph's live lines, the meters. */
-    void timerCallback() override;
+    /** One tick, about every 33 ms on the display's frames: theme, controls from their parameters,
+        the graph's live lines, the meters. */
+    void tick();
 
     /** The knob index of each slot of the suppressor card: Threshold, Width, Depth, Mix, Attack, Release, From, To. */
     static const std::array<int, 8> supOrder;
@@ -133,6 +134,8 @@ public:
     EditBar editBar;
     // Last, so the window's gestures are recorded from the first to the last control.
     EditHistory::WindowLink historyLink;
+    family::FramePacer pacer;
+    juce::VBlankAttachment frames; // goes first, so no tick reaches a window being taken apart
 
 private:
     const char* shownSupStatus = ""; // the status line as the tick last saw it (a paint may be clipped short of it)
@@ -171,6 +174,9 @@ private:
     /** Repaints the status line's area when its text changed since the last tick. */
     void refreshSupStatus();
     void updateFocus();
+    /** Whether the selected node is off and no longer a selection: a pass filter that is off, or a band
+        switched off by anything but its card's On switch. An off node shows no point and no card. */
+    bool selectionWentOff() const;
 
     std::pair<int, bool> gainMovedShown { 0, false }; // the "gain moved" line as last asked for: tenths of a dB, sign
     bool captionsShown = true;           // the header has room for "RANGE" and "SPECTRUM"

@@ -52,6 +52,8 @@ LorvelEditor::LorvelEditor (LorvelProcessor& p)
     , presetButton (p)
     , editBar (p.history, p.abSlots)
     , historyLink (p.history)
+    , pacer (tickMilliseconds)
+    , frames (this, [this] { if (pacer.due (juce::Time::getMillisecondCounterHiRes())) tick(); })
 {
     for (auto* knob : { &freqKnob, &gainKnob, &qKnob })
         makeKnob (*knob);
@@ -83,13 +85,15 @@ LorvelEditor::LorvelEditor (LorvelProcessor& p)
     // The window follows at the next tick, as it does for a theme restored with a project.
     themeButton.onClick = [this] { processor.themeState().toggle(); };
     helpButton.setTooltip ("Pop-up help: on or off");
-    for (auto* c : std::initializer_list<juce::Component*> { &inputMeter, &outputMeter, &themeButton, &helpButton, &deltaControl, &liveControl, &ioStrip, &editBar })
+    for (auto* c : std::initializer_list<juce::Component*> { &inputMeter, &outputMeter, &themeButton, &helpButton, &deltaControl, &liveControl, &ioStrip })
         addAndMakeVisible (c);
     // Clicks anywhere in the window give it the keys, for undo and redo.
     setWantsKeyboardFocus (true);
     addAndMakeVisible (presetButton);
+    addAndMakeVisible (editBar);
     for (auto* meter : { &inputMeter, &outputMeter })
         meter->followOwnersClock(); // the editor's tick drives them
+    ioStrip.followOwnersClock();
 
     look.setDark (processor.themeState().isDark());
     sendLookAndFeelChange();
@@ -103,7 +107,6 @@ LorvelEditor::LorvelEditor (LorvelProcessor& p)
 
     selectionChanged();
     addMouseListener (&holdTracker, true);
-    startTimer (tickMilliseconds);
 }
 
 LorvelEditor::~LorvelEditor()

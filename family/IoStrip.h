@@ -33,6 +33,10 @@ public:
     /** Every 125 ms: follows the host's theme and refreshes the match read-out when its text changes. */
     void timerCallback() override;
 
+    /** For an owner whose own tick calls `timerCallback`: the strip's clock stops, so an open window
+        wakes once per frame rather than once per component. */
+    void followOwnersClock() { stopTimer(); }
+
     /** The read-out of a gain-match correction: sign (Unicode minus below 0), one decimal, " dB". */
     static juce::String matchText (float correctionDb);
 

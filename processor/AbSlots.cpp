@@ -29,21 +29,29 @@ public:
 
 private:
     AbSlots& slots;
-    std::optional<EditHistory::Values> previous;
+    EditHistory::Values previous;
 };
 
 AbSlots::AbSlots (juce::AudioProcessor& p, EditHistory& h, std::function<void()> jump)
-    : processor (p), history (h), onJump (std::move (jump))
+    : processor (p), history (h), onJump (std::move (jump)), other (currentSettings())
 {
+}
+
+int AbSlots::active()
+{
+    takeRestart();
+    return activeSlot;
 }
 
 void AbSlots::switchSlot()
 {
+    takeRestart();
     history.performStep (std::make_unique<Switch> (*this));
 }
 
 void AbSlots::copyToOther()
 {
+    takeRestart();
     history.performStep (std::make_unique<Copy> (*this));
 }
 
@@ -64,7 +72,7 @@ EditHistory::Values AbSlots::currentSettings() const
 void AbSlots::swap()
 {
     const auto leaving = currentSettings();
-    for (const auto& [index, value] : other.value_or (leaving))
+    for (const auto& [index, value] : other)
     {
         auto* parameter = processor.getParameters()[index];
         if (parameter->getValue() != value)
@@ -74,4 +82,21 @@ void AbSlots::swap()
     activeSlot = 1 - activeSlot;
     if (onJump)
         onJump();
+}
+
+void AbSlots::restart()
+{
+    auto settings = currentSettings();
+    const std::scoped_lock lock (restartLock);
+    restartSettings = std::move (settings);
+    restartRequested.store (true);
+}
+
+void AbSlots::takeRestart()
+{
+    if (! restartRequested.exchange (false))
+        return;
+    const std::scoped_lock lock (restartLock);
+    other = restartSettings;
+    activeSlot = 0;
 }

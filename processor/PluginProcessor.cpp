@@ -187,6 +187,7 @@ void LorvelProcessor::setStateInformation (const void* data, int sizeInBytes)
     snapNext.request();
     updateLatency();
     history.clear();
+    abSlots.restart();
 }
 
 int LorvelProcessor::latencyForCurrentParameters() const

@@ -197,7 +197,7 @@ TEST (BandCard, HostAutomationMovesTheKnobsWithinOneTickWithoutWritingBack)
     set (rig.processor, "b3q", 4.0f);
     set (rig.processor, "b3type", 3.0f);
     log.events.clear(); // the host's own writes
-    e.timerCallback();
+    e.tick();
     EXPECT_NEAR (e.freqKnob.getValue(), 3000.0, 0.5);
     EXPECT_NEAR (e.gainKnob.getValue(), -7.5, 0.01);
     EXPECT_NEAR (e.qKnob.getValue(), 4.0, 0.01);
@@ -208,7 +208,7 @@ TEST (BandCard, HostAutomationMovesTheKnobsWithinOneTickWithoutWritingBack)
 
     set (rig.processor, "b3type", 0.0f);
     log.events.clear();
-    e.timerCallback();
+    e.tick();
     EXPECT_TRUE (e.gainKnob.isEnabled());
     EXPECT_FLOAT_EQ (e.gainKnob.getAlpha(), 1.0f);
     EXPECT_EQ (log.events.size(), 0u) << "the editor wrote back to the host";
@@ -223,7 +223,7 @@ TEST (BandCard, TurningDynamicOnGrowsTheCardWithinOneTick)
     e.dynamicToggle.setToggleState (true, juce::dontSendNotification);
     e.dynamicToggle.onClick();
     EXPECT_GT (rig.raw ("b3dynOn"), 0.5f);
-    e.timerCallback();
+    e.tick();
     EXPECT_TRUE (e.dynShown);
     EXPECT_EQ (e.bandPanel.getWidth(), 536);
     EXPECT_EQ (e.bandPanel.getHeight(), 168);
@@ -238,7 +238,7 @@ TEST (BandCard, SwitchingTheSelectedPassOffClearsTheSelection)
     rig.select (6);
     EXPECT_TRUE (rig.editor->bandPanel.isVisible());
     lorvelparams::setInUnits (rig.processor.state, "hpOn", 0.0f);
-    rig.editor->timerCallback();
+    rig.editor->tick();
     EXPECT_EQ (rig.editor->graph.selected, -1);
     EXPECT_FALSE (rig.editor->bandPanel.isVisible());
 }
@@ -271,13 +271,13 @@ TEST (BandCard, HeldKnobIsShownInTheGraphsReadout)
     CardRig rig (1);
     auto& e = *rig.editor;
     lorvelparams::setInUnits (rig.processor.state, "b2gain", 3.0f);
-    e.timerCallback();
+    e.tick();
     e.holdTracker.mouseDown (pixeltest::mouseAt (e.gainKnob, { 10.0f, 10.0f }));
-    e.timerCallback();
+    e.tick();
     EXPECT_EQ (e.graph.focusKind, 2);
     EXPECT_EQ (e.graph.focusText, "GAIN  +3.0 dB");
     e.holdTracker.mouseUp (pixeltest::mouseAt (e.gainKnob, { 10.0f, 10.0f }));
-    e.timerCallback();
+    e.tick();
     EXPECT_EQ (e.graph.focusKind, 0);
     EXPECT_TRUE (e.graph.focusText.isEmpty());
 }

@@ -58,7 +58,7 @@ TEST (EditorHeader, SwitchesFollowTheirParametersWithoutWritingBack)
     lorvelparams::setInUnits (state, "spectrum", 0.0f);
     GestureLog log ({ state.getParameter ("range"), state.getParameter ("spectrum") });
 
-    rig.editor->timerCallback();
+    rig.editor->tick();
     EXPECT_EQ (rig.editor->rangeSwitch.selected, 2);
     EXPECT_EQ (rig.editor->spectrumSwitch.selected, 0);
     EXPECT_TRUE (log.events.empty());
@@ -71,7 +71,7 @@ TEST (EditorTheme, ButtonFlipsThisWindowWithinOneTickAndTheNextWindowOpensInIt)
     EXPECT_EQ (wasDark, rig.processor.themeState().isDark());
 
     rig.editor->themeButton.onClick(); // what a click runs (triggerClick would need a message loop)
-    rig.editor->timerCallback();
+    rig.editor->tick();
     EXPECT_NE (rig.editor->look.dark, wasDark);
     EXPECT_EQ (&rig.editor->getLookAndFeel(), &rig.editor->look);
 

@@ -101,7 +101,7 @@ TEST (EditorTyping, EveryKnobReadsTypedTextAsItsParameterDoesAndNonsenseChangesN
         for (size_t t = 0; t < std::size (texts); ++t)
         {
             set (rig.processor, row.id, start);
-            rig.editor->timerCallback();
+            rig.editor->tick();
             GestureLog log ({ rig.processor.state.getParameter (row.id) });
             type (knob, texts[t]);
 
@@ -179,7 +179,7 @@ TEST (EditorGestures, ACardKnobEndsItsGestureOnTheParameterItBeganOn)
     };
     const Case cases[] = {
         { "the held pass filter is switched off", 6, &LorvelEditor::freqKnob, "hpFreq", [] (FullRig& r)
-          { set (r.processor, "hpOn", 0.0f); r.editor->timerCallback(); } },
+          { set (r.processor, "hpOn", 0.0f); r.editor->tick(); } },
         { "another band is selected", 1, &LorvelEditor::gainKnob, "b2gain", [] (FullRig& r)
           { r.editor->graph.select (4); } },
     };

@@ -235,12 +235,16 @@ struct NamedControl
 {
     const char* name;
     juce::Component* control;
+
+    /** Where the control is in the editor, also when it sits in a row of its own. */
+    Rect bounds (LorvelEditor& e) const { return e.getLocalArea (control->getParentComponent(), control->getBounds()); }
 };
 
 std::vector<NamedControl> headerControls (LorvelEditor& e)
 {
     return { { "delta", &e.deltaControl }, { "live", &e.liveControl }, { "suppress", &e.suppressToggle }, { "range", &e.rangeSwitch },
-             { "spectrum", &e.spectrumSwitch }, { "help", &e.helpButton }, { "theme", &e.themeButton } };
+             { "spectrum", &e.spectrumSwitch }, { "help", &e.helpButton }, { "theme", &e.themeButton }, { "preset", &e.presetButton },
+             { "undo", &e.editBar.undoButton }, { "redo", &e.editBar.redoButton }, { "A/B", &e.editBar.slotSwitch }, { "copy", &e.editBar.copyButton } };
 }
 } // namespace
 
@@ -276,7 +280,7 @@ TEST (EditorLayout, BandCardStaysInTheGraphFrameAndReachableAtEverySize)
                     EXPECT_TRUE (e.graphFrame.contains (card)) << where << ": card " << describe (card) << ", frame " << describe (e.graphFrame);
                     for (const auto& header : headerControls (e))
                     {
-                        EXPECT_FALSE (card.intersects (header.control->getBounds())) << where << ": " << header.name;
+                        EXPECT_FALSE (card.intersects (header.bounds (e))) << where << ": " << header.name;
                     }
                     for (auto* control : cardControls (e))
                     {
@@ -312,6 +316,7 @@ std::vector<Rect> captionBoxes (const LorvelEditor& e)
 }
 } // namespace
 
+// Undo, redo, A/B and copy included: they live in the header too.
 TEST (EditorLayout, HeaderControlsNeverCoverOneAnotherAndEverySegmentCanBeClicked)
 {
     EditorRig rig;
@@ -325,7 +330,10 @@ TEST (EditorLayout, HeaderControlsNeverCoverOneAnotherAndEverySegmentCanBeClicke
         const auto controls = headerControls (e);
         std::vector<std::pair<std::string, Rect>> boxes;
         for (const auto& c : controls)
-            boxes.emplace_back (c.name, c.control->getBounds());
+        {
+            boxes.emplace_back (c.name, c.bounds (e));
+            ASSERT_LE (c.bounds (e).getBottom(), e.graphFrame.getY()) << where << ": " << c.name << " is in the header";
+        }
         if (headerLayoutFor (e.getWidth()).captions)
             for (const auto& caption : captionBoxes (e))
                 boxes.emplace_back ("caption", caption);
@@ -338,7 +346,7 @@ TEST (EditorLayout, HeaderControlsNeverCoverOneAnotherAndEverySegmentCanBeClicke
                                                                             << " and " << boxes[j].first << " " << describe (boxes[j].second);
         }
 
-        for (auto* control : { &e.rangeSwitch, &e.spectrumSwitch })
+        for (auto* control : { &e.rangeSwitch, &e.spectrumSwitch, &e.editBar.slotSwitch })
         {
             const auto count = control->items.size();
             for (int k = 0; k < count; ++k)
@@ -350,7 +358,7 @@ TEST (EditorLayout, HeaderControlsNeverCoverOneAnotherAndEverySegmentCanBeClicke
             }
         }
         for (const auto& c : controls)
-            ASSERT_EQ (e.getComponentAt (c.control->getBounds().getCentre()), c.control) << where << ": " << c.name;
+            ASSERT_EQ (e.getComponentAt (c.bounds (e).getCentre()), c.control) << where << ": " << c.name;
     }
 
     // From 990 px on, the header is where it always was, captions and all.

@@ -41,7 +41,7 @@ TEST (EditorLifetime, OpenAndCloseWhileAudioRuns)
         EXPECT_EQ (processor->getActiveEditor(), editor.get());
         for (int tick = 0; tick < 3; ++tick) // the timers' work, as the message loop would run it
         {
-            lorvel->timerCallback();
+            lorvel->tick();
             lorvel->inputMeter.timerCallback();
             lorvel->outputMeter.timerCallback();
             lorvel->ioStrip.timerCallback();

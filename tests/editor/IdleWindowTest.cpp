@@ -43,8 +43,7 @@ struct OpenWindow
                     buffer.setSample (c, n, level * (random.nextFloat() * 2.0f - 1.0f));
             processor.processBlock (buffer, midi);
         }
-        editor->timerCallback();
-        editor->ioStrip.timerCallback();
+        editor->tick();
     }
 
     int repaintsOver (int ticks, float level = 0.0f)

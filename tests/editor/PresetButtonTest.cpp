@@ -72,7 +72,7 @@ TEST (PresetButton, PickingAFactoryPresetAppliesItAndShowsItsNameWithAMarkOnceCh
     EXPECT_TRUE (rig.findItem ("Rumble Cut 48").ticked);
 
     set (rig.processor, "hpFreq", 60.0f);
-    rig.editor->timerCallback();
+    rig.editor->tick();
     EXPECT_EQ (rig.button.shownText(), "Rumble Cut 48 *");
     set (rig.processor, "hpFreq", 40.0f);
     EXPECT_EQ (rig.button.shownText(), "Rumble Cut 48") << "back at the preset's value, the mark goes";

@@ -257,7 +257,7 @@ TEST (SuppressorPanel, ControlsFollowTheirParametersWithoutWritingBack)
     GestureLog log (watched);
 
     // Defaults first: what each text box shows for them.
-    e.timerCallback();
+    e.tick();
     const char* defaults[] = { "30 %", "6.0 dB", "0.30 oct", "8.0 ms", "120 ms", "20 Hz", "20.0 kHz", "100 %" };
     for (size_t i = 0; i < e.supKnobs.size(); ++i)
         EXPECT_EQ (e.supKnobs[i].slider.getTextFromValue (e.supKnobs[i].slider.getValue()), juce::String (defaults[i])) << e.supKnobs[i].id;
@@ -267,7 +267,7 @@ TEST (SuppressorPanel, ControlsFollowTheirParametersWithoutWritingBack)
     set (rig.processor, "supOn", 1.0f);
     set (rig.processor, "supDelta", 1.0f);
     log.events.clear();
-    e.timerCallback();
+    e.tick();
     EXPECT_DOUBLE_EQ (rig.knob ("Depth").getValue(), 55.0);
     EXPECT_NEAR (rig.knob ("To").getValue(), 8000.0, 0.01);
     EXPECT_TRUE (e.supOnToggle.getToggleState());
@@ -287,7 +287,7 @@ TEST (SuppressorPanel, LiveLocksTheCardAndSidechainModeSwapsTheThresholdHelp)
     {
         set (rig.processor, "live", live ? 1.0f : 0.0f);
         set (rig.processor, "supKey", live ? 1.0f : 0.0f);
-        e.timerCallback();
+        e.tick();
         EXPECT_EQ (e.supOnToggle.getToggleState(), ! live) << "supOn stays on underneath";
         for (juce::Component* c : { (juce::Component*) &e.supOnToggle, (juce::Component*) &e.listenToggle, (juce::Component*) &e.sidechainToggle })
         {
@@ -334,7 +334,7 @@ TEST (SuppressorPanel, StatusLineFollowsItsParametersWithinOneTickRepaintingOnly
     auto& e = *rig.editor;
     auto* counter = new RepaintCounter;
     e.supPanel.setCachedComponentImage (counter);
-    e.timerCallback();
+    e.tick();
     const auto statusArea = e.supStatusArea();
     const auto statusRepaints = [&]
     { return std::count (counter->areas.begin(), counter->areas.end(), statusArea); };
@@ -346,22 +346,22 @@ TEST (SuppressorPanel, StatusLineFollowsItsParametersWithinOneTickRepaintingOnly
         // the line no better than before.
         paintClipped (e.supPanel, e.sidechainToggle.getBounds());
         counter->clear();
-        e.timerCallback();
+        e.tick();
         EXPECT_EQ (juce::String (e.supStatusText()), juce::String (step.text)) << step.id << " " << step.value;
         EXPECT_EQ (statusRepaints(), 1) << step.id << " " << step.value;
         EXPECT_EQ (counter->wholeCount, 0) << step.id << " " << step.value << ": the whole card was repainted";
 
         counter->clear();
-        e.timerCallback();
+        e.tick();
         EXPECT_EQ (counter->count, 0) << "nothing changed, yet the card repainted after " << step.id;
     }
 
     // The sidechain's arrival is no parameter, and the line follows it too.
     set (rig.processor, "supKey", 1.0f);
-    e.timerCallback();
+    e.tick();
     counter->clear();
     rig.processor.hasSidechain = true;
-    e.timerCallback();
+    e.tick();
     EXPECT_EQ (juce::String (e.supStatusText()), juce::String ("listening to sidechain"));
     EXPECT_EQ (statusRepaints(), 1);
     e.supPanel.setCachedComponentImage (nullptr);
@@ -374,16 +374,16 @@ TEST (SuppressorPanel, SensitivityStripRedrawsWithinOneTickWhenItsPointsChangeEl
     auto& e = *rig.editor;
     auto* counter = new RepaintCounter;
     e.sculpt.setCachedComponentImage (counter);
-    e.timerCallback();
+    e.tick();
     for (const auto k : { 0, 4, 9 })
     {
         counter->clear();
-        e.timerCallback();
+        e.tick();
         EXPECT_EQ (counter->count, 0) << "repainted with nothing changed";
 
         set (rig.processor, lorvel::sensitivityParamId (k), -6.0f - (float) k);
         paintClipped (e.sculpt, { 0, 0, 20, 20 });
-        e.timerCallback();
+        e.tick();
         EXPECT_EQ (counter->count, 1) << "point " << k;
     }
     e.sculpt.setCachedComponentImage (nullptr);
@@ -410,10 +410,10 @@ TEST (SuppressorPanel, HeldKnobIsShownInTheGraphsReadoutAndFromAndToMarkTheRange
         auto& e = *rig.editor;
         set (rig.processor, "supLow", 150.0f);
         set (rig.processor, "supHigh", 8000.0f);
-        e.timerCallback();
+        e.tick();
         auto& knob = rig.knob (c.label);
         e.holdTracker.mouseDown (pixeltest::mouseAt (knob, { 10.0f, 10.0f }));
-        e.timerCallback();
+        e.tick();
         EXPECT_EQ (e.graph.focusKind, c.kind) << c.label;
         EXPECT_EQ (e.graph.focusText, juce::String (c.text)) << c.label;
         EXPECT_EQ (e.graph.focusFrom, c.range ? 150.0f : 0.0f) << c.label;

@@ -159,14 +159,53 @@ TEST (UndoActions, HistorySurvivesTheWindow)
     rig.dragOnGraph ({ 300.0f, 120.0f }, { 340.0f, 90.0f });
     rig.editor.reset();
     rig.editor.reset (static_cast<LorvelEditor*> (rig.processor.createEditorIfNeeded()));
-    rig.editor->timerCallback();
+    rig.editor->tick();
     EXPECT_TRUE (rig.editor->editBar.undoButton.isEnabled());
     EXPECT_FALSE (rig.editor->editBar.redoButton.isEnabled());
     EXPECT_TRUE (EditBar::handleKey (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0), rig.processor.history));
     EXPECT_EQ (rig.values(), before);
-    rig.editor->timerCallback();
+    rig.editor->tick();
     EXPECT_FALSE (rig.editor->editBar.undoButton.isEnabled());
     EXPECT_TRUE (rig.editor->editBar.redoButton.isEnabled());
+}
+
+// An off band shows no point and no card: a selected band switched off by an undo or by automation
+// is no longer selected at the next tick. One switched off with its card's On switch stays, so the
+// card can switch it on again.
+TEST (UndoActions, ASelectedBandSwitchedOffElsewhereIsDeselected)
+{
+    using Act = std::function<void (WindowRig&)>;
+    const struct
+    {
+        const char* name;
+        Act switchOff;
+        bool staysSelected;
+    } cases[] {
+        { "undoing its creation", [] (WindowRig& r) { r.processor.history.undo(); }, false },
+        { "automation", [] (WindowRig& r) { set (r.processor, "b1on", 0.0f); }, false },
+        { "its card's On switch", [] (WindowRig& r)
+          {
+              r.editor->bandOnToggle.setToggleState (false, juce::dontSendNotification);
+              r.editor->bandOnToggle.onClick();
+          },
+          true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        WindowRig rig;
+        rig.dragOnGraph ({ 300.0f, 120.0f }, { 340.0f, 90.0f });
+        rig.editor->timerCallback();
+        ASSERT_EQ (rig.graph().selected, 0) << "the new band is band 1, selected";
+        ASSERT_TRUE (rig.editor->bandPanel.isVisible());
+
+        c.switchOff (rig);
+        rig.editor->timerCallback();
+        ASSERT_FALSE (rig.graph().isOn (0));
+        EXPECT_EQ (rig.graph().selected, c.staysSelected ? 0 : -1);
+        EXPECT_EQ (rig.editor->bandPanel.isVisible(), c.staysSelected);
+    }
 }
 
 // The listening controls are no settings: a switch between A and B leaves them as they are.
@@ -242,6 +281,6 @@ TEST (UndoActions, AForeignPasteChangesNothingAndSaysWhy)
     rig.graph().applyAction (2, LorvelGraph::pasteBandAction);
     EXPECT_EQ (rig.values(), before);
     EXPECT_FALSE (rig.processor.history.canUndo());
-    rig.editor->timerCallback();
+    rig.editor->tick();
     EXPECT_TRUE (rig.graph().focusText.contains ("no OV EQ band")) << rig.graph().focusText;
 }

@@ -164,16 +164,17 @@ TEST_F (Vst3Editing, DragOnTheEditorsGraphReachesTheHostAsOneGesturePerParameter
         parameter->removeListener (&log);
 }
 
-/** Remembers whether the host's own window heard the space bar. */
+/** Counts the space bar presses the host's own window hears. */
 struct SpaceListener : juce::KeyListener
 {
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override
     {
-        heard = heard || key.getKeyCode() == juce::KeyPress::spaceKey;
+        if (key.getKeyCode() == juce::KeyPress::spaceKey)
+            ++presses;
         return true;
     }
 
-    bool heard = false;
+    int presses = 0;
 };
 
 std::vector<float> valuesOf (juce::AudioPluginInstance& instance)
@@ -184,8 +185,11 @@ std::vector<float> valuesOf (juce::AudioPluginInstance& instance)
     return values;
 }
 
-// A band made by dragging is undone and redone from the keyboard in the hosted window, and the
-// space bar pressed after the click reaches the host's own window and changes no parameter.
+// A band made by dragging is undone and redone from the keyboard in the hosted window. After a click
+// on the band every press of the space bar, not only the first, reaches the host's own window, once,
+// and changes no parameter: the host keeps its transport while the user works in the plug-in. JUCE's
+// host window, like a GTK one, keeps its keyboard focus on a small window of its own beside the
+// plug-in's and puts it there on WM_TAKE_FOCUS, so this holds for such hosts too.
 TEST_F (Vst3Editing, DragCreateUndoRedoAndTheHostsSpaceBar)
 {
     auto instance = createInstance();
@@ -219,9 +223,17 @@ TEST_F (Vst3Editing, DragCreateUndoRedoAndTheHostsSpaceBar)
     pumpUntil ([&] { return on->getValue() == 1.0f; }, 10000);
     EXPECT_EQ (valuesOf (*instance), dragged) << "redo: back where it was dragged";
 
-    ASSERT_TRUE (xdotool ({ "key", "space" }));
-    pumpUntil ([&] { return space.heard; }, 10000);
-    EXPECT_TRUE (space.heard) << "the host's window hears the space bar";
+    ASSERT_TRUE (xdotool ({ "click", "1" })); // on the band, where the drag left the pointer
+    pumpMessages (300);
+    constexpr int spacePresses = 4;
+    for (int press = 1; press <= spacePresses; ++press)
+    {
+        ASSERT_TRUE (xdotool ({ "key", "space" }));
+        pumpUntil ([&] { return space.presses >= press; }, 10000);
+        EXPECT_EQ (space.presses, press) << "the host's window hears space press " << press;
+    }
+    pumpMessages (300);
+    EXPECT_EQ (space.presses, spacePresses) << "each press once";
     EXPECT_EQ (valuesOf (*instance), dragged) << "space changes no parameter";
 
     editor->removeKeyListener (&space);

@@ -1,5 +1,6 @@
-"""Prints ID=value for the named parameters of the plug-in state a standalone settings file holds,
-or (--rewrite-blob) writes a copy of a saved state blob with one value changed.
+"""Prints ID=value for the named parameters (or for all, in the saved order) of the plug-in state a
+standalone settings file holds, or (--rewrite-blob) writes a copy of a saved state blob with one
+value changed.
 
 The file keeps the state as "filterState": JUCE's own base-64 form ("<size>.<characters>", six bits
 per character, least significant first) of a binary envelope (magic, length) around the state's XML.
@@ -41,7 +42,7 @@ def main(settings_path, *ids):
     settings = ElementTree.parse(settings_path).getroot()
     encoded = next(v.get("val") for v in settings.iter("VALUE") if v.get("name") == "filterState")
     values = {p.get("id"): p.get("value") for p in state_xml(juce_base64_decode(encoded)).iter("PARAM")}
-    for parameter_id in ids:
+    for parameter_id in ids or values:
         print(f"{parameter_id}={values[parameter_id]}")
 
 

@@ -3,11 +3,18 @@
 # pointer in the editor's coordinates, takes screenshots and reads the state saved on closing.
 editor_w=1000 editor_h=578 # the default size on a 1920x1200 display
 
-start_standalone() { # start_standalone APP: runs it with the scratch folder as home and waits for its window
-    HOME="$scratch" "$1" > app.log 2>&1 &
+started=() # every application started, stopped when the check ends
+
+# start_standalone APP [HOME]: runs it with HOME (the scratch folder by default) as its home, where
+# it saves its settings, and waits for its window.
+start_standalone() {
+    home=${2:-$scratch}
+    mkdir -p "$home"
+    HOME="$home" "$1" > "$home/app.log" 2>&1 &
     app=$!
-    trap 'kill $app 2>/dev/null; wait $app 2>/dev/null' EXIT
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name "^OV EQ$" | head -1)
+    started+=("$app")
+    trap 'for a in "${started[@]}"; do kill $a 2>/dev/null; wait $a 2>/dev/null; done' EXIT
+    window=$(timeout 30 xdotool search --sync --onlyvisible --all --pid "$app" --name "^OV EQ$" | head -1)
     [ -n "$window" ] || { fail "no window named OV EQ appeared"; finish; }
     sleep 2
     measure_window
@@ -53,14 +60,14 @@ shot_window() { # shot_window NAME: a screenshot of the whole screen as NAME-scr
     convert "$1-screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1.png"
 }
 
-# close_and_read ID...: closes the window with its title bar's close button, which saves the
-# plug-in's state, and writes the saved values of the parameters to params.txt as ID=value lines.
+# close_and_read [ID...]: closes the window with its title bar's close button, which saves the
+# plug-in's state, and writes the saved values of those parameters (or of all) to params.txt as ID=value lines.
 close_and_read() {
     xdotool mousemove $((X + WIDTH - border - 18)) $((Y + border + 12)) click 1
     for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.2; done
     kill -0 $app 2>/dev/null && fail "the application did not quit on its close button"
     local settings
-    settings=$(find "$scratch/.config" -name "*.settings" 2>/dev/null | head -1)
+    settings=$(find "$home/.config" -name "*.settings" 2>/dev/null | head -1)
     [ -n "$settings" ] || { fail "no settings file saved"; finish; }
     python3 "$tools/saved_parameters.py" "$settings" "$@" > params.txt || { fail "could not read the saved state"; finish; }
     cat params.txt

@@ -43,7 +43,7 @@ struct Scene
         for (int i = 0; i < 20; ++i)
         {
             runBlocks();
-            editor.timerCallback();
+            editor.tick();
         }
     }
 
@@ -74,7 +74,7 @@ void editorTick (benchmark::State& state)
         state.PauseTiming();
         scene.runBlocks();
         state.ResumeTiming();
-        scene.editor.timerCallback();
+        scene.editor.tick();
     }
 }
 
@@ -86,10 +86,10 @@ void idleTick (benchmark::State& state)
     for (int i = 0; i < 300; ++i)
     {
         scene.processor.processBlock (scene.buffer, scene.midi);
-        scene.editor.timerCallback();
+        scene.editor.tick();
     }
     for (auto _ : state)
-        scene.editor.timerCallback();
+        scene.editor.tick();
 }
 
 void controlSync (benchmark::State& state)

@@ -68,7 +68,7 @@ std::unique_ptr<LorvelEditor> sceneEditor (LorvelProcessor& processor, const Sce
     if (scene.hoveredNode >= 0)
         editor->graph.mouseMove (pointerAt (*editor, scene.hoveredNode));
     for (int i = 0; i < ticks; ++i)
-        editor->timerCallback();
+        editor->tick();
     // The ticks above let the meters fall in the silence after the render: the demo's end, one tick
     // longer than the suppressor's delay, brings them back to where a playing track has them.
     if (scene.demoAudio)
