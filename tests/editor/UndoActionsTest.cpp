@@ -196,12 +196,12 @@ TEST (UndoActions, ASelectedBandSwitchedOffElsewhereIsDeselected)
         SCOPED_TRACE (c.name);
         WindowRig rig;
         rig.dragOnGraph ({ 300.0f, 120.0f }, { 340.0f, 90.0f });
-        rig.editor->timerCallback();
+        rig.editor->tick();
         ASSERT_EQ (rig.graph().selected, 0) << "the new band is band 1, selected";
         ASSERT_TRUE (rig.editor->bandPanel.isVisible());
 
         c.switchOff (rig);
-        rig.editor->timerCallback();
+        rig.editor->tick();
         ASSERT_FALSE (rig.graph().isOn (0));
         EXPECT_EQ (rig.graph().selected, c.staysSelected ? 0 : -1);
         EXPECT_EQ (rig.editor->bandPanel.isVisible(), c.staysSelected);
