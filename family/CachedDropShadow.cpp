@@ -39,6 +39,7 @@ void CachedDropShadow::draw (juce::Graphics& g, const juce::Path& shape, juce::C
         placed.applyTransform (juce::AffineTransform::translation (-origin.toFloat()));
         juce::DropShadow (colour, radius, offset).drawForPath (imageGraphics, placed);
         key = now;
+        ++blurCount;
     }
 
     g.setOpacity (1.0f);

@@ -13,6 +13,9 @@ public:
 
     void draw (juce::Graphics& g, const juce::Path& shape, juce::Colour colour);
 
+    /** How many times the shadow has been blurred so far. */
+    int blurs() const noexcept { return blurCount; }
+
 private:
     struct Key
     {
@@ -28,4 +31,5 @@ private:
     const juce::Point<int> offset;
     juce::Image image;
     Key key;
+    int blurCount = 0;
 };

@@ -140,6 +140,9 @@ public:
     /** How many times paint has redrawn the cached grid. */
     int gridRebuilds() const noexcept { return gridRebuildCount; }
 
+    /** How many times the node tool strip's shadow has been blurred. */
+    int toolShadowBlurs() const noexcept { return toolShadow.blurs(); }
+
     // Members in their fixed order; the editor and the tests read them directly.
     std::function<void()> onSelectionChange;
     juce::ToggleButton hpButton { "HP" };

@@ -216,6 +216,13 @@ bool reachable (LorvelEditor& e, juce::Component& control)
     return hit != nullptr && (hit == &control || control.isParentOf (hit));
 }
 
+/** Whether a click at the point (in the window) lands on the band card or one of its controls. */
+bool hitsCard (LorvelEditor& e, juce::Point<int> point)
+{
+    const auto* hit = e.getComponentAt (point);
+    return hit != nullptr && (hit == &e.bandPanel || e.bandPanel.isParentOf (hit));
+}
+
 std::vector<juce::Component*> cardControls (LorvelEditor& e)
 {
     std::vector<juce::Component*> controls { &e.freqKnob, &e.gainKnob, &e.qKnob, &e.bandOnToggle, &e.typeSwitch, &e.slopeSwitch, &e.dynamicToggle };
@@ -282,9 +289,32 @@ TEST (EditorLayout, BandCardStaysInTheGraphFrameAndReachableAtEverySize)
                             EXPECT_TRUE (reachable (e, *control)) << where << ": " << control->getName() << " at " << describe (control->getBounds());
                         }
                     }
+                    // All of the card's face takes clicks, even where it lies over the suppressor's card
+                    // (a dynamic band's card in a short window); its shadow takes none.
+                    const auto body = e.bandPanel.body();
+                    for (const auto x : { body.getX() + 1, body.getCentreX(), body.getRight() - 2 })
+                        for (const auto y : { body.getY() + 1, body.getBottom() - 2 })
+                        {
+                            EXPECT_TRUE (hitsCard (e, { x, y })) << where << ": the card's face at " << x << ", " << y;
+                        }
+                    for (const juce::Point<int> shadow : { body.getCentre().withX (body.getX() - 4), body.getCentre().withX (body.getRight() + 3),
+                                                           body.getCentre().withY (body.getBottom() + 3) })
+                    {
+                        EXPECT_FALSE (hitsCard (e, shadow)) << where << ": the card's shadow at " << shadow.toString();
+                    }
                 }
         }
 }
+
+namespace
+{
+/** Where "RANGE" and "SPECTRUM" are drawn, left of their switches. */
+std::vector<Rect> captionBoxes (const LorvelEditor& e)
+{
+    return { e.rangeSwitch.getBounds().withX (e.rangeSwitch.getX() - 52).withWidth (48),
+             e.spectrumSwitch.getBounds().withX (e.spectrumSwitch.getX() - 68).withWidth (64) };
+}
+} // namespace
 
 // Undo, redo, A/B and copy included: they live in the header too.
 TEST (EditorLayout, HeaderControlsNeverCoverOneAnotherAndEverySegmentCanBeClicked)
@@ -292,11 +322,6 @@ TEST (EditorLayout, HeaderControlsNeverCoverOneAnotherAndEverySegmentCanBeClicke
     EditorRig rig;
     auto& e = *rig.editor;
     e.setVisible (true);
-    const auto captionBoxes = [&e]
-    {
-        return std::vector<Rect> { e.rangeSwitch.getBounds().withX (e.rangeSwitch.getX() - 52).withWidth (48),
-                                   e.spectrumSwitch.getBounds().withX (e.spectrumSwitch.getX() - 68).withWidth (64) };
-    };
 
     for (int w = LorvelEditor::minWidth; w <= LorvelEditor::maxWidth; ++w)
     {
@@ -310,7 +335,7 @@ TEST (EditorLayout, HeaderControlsNeverCoverOneAnotherAndEverySegmentCanBeClicke
             ASSERT_LE (c.bounds (e).getBottom(), e.graphFrame.getY()) << where << ": " << c.name << " is in the header";
         }
         if (headerLayoutFor (e.getWidth()).captions)
-            for (const auto& caption : captionBoxes())
+            for (const auto& caption : captionBoxes (e))
                 boxes.emplace_back ("caption", caption);
 
         for (size_t i = 0; i < boxes.size(); ++i)
@@ -346,5 +371,31 @@ TEST (EditorLayout, HeaderControlsNeverCoverOneAnotherAndEverySegmentCanBeClicke
         EXPECT_EQ (describe (e.rangeSwitch.getBounds()), describe ({ right - 438, 21, 120, 26 })) << w;
         EXPECT_EQ (describe (e.helpButton.getBounds()), describe ({ right - 86, 20, 28, 28 })) << w;
         EXPECT_EQ (describe (e.suppressToggle.getBounds()), describe ({ 340, 17, 96, 28 })) << w;
+    }
+}
+
+// The editor paints the captions itself, under its controls: a caption dropped from the layout must
+// not be painted either, or it shows through beside the Suppress toggle.
+TEST (EditorLayout, HeaderCaptionsArePaintedOnlyWhereTheLayoutKeepsThem)
+{
+    EditorRig rig;
+    auto& e = *rig.editor;
+    for (const auto w : { 720, 800, 900, 937, 938, 989, 990, 1000, 2400 })
+    {
+        e.setSize (w, 578);
+        juce::Image header (juce::Image::ARGB, w, 60, true);
+        {
+            juce::Graphics g (header);
+            e.paint (g);
+        }
+        // The background's gradient runs top to bottom: along a row without ink every pixel is the same.
+        for (const auto& box : captionBoxes (e))
+        {
+            auto ink = false;
+            for (int y = box.getY(); y < box.getBottom(); ++y)
+                for (int x = box.getX(); x < box.getRight(); ++x)
+                    ink = ink || header.getPixelAt (x, y) != header.getPixelAt (box.getX(), y);
+            EXPECT_EQ (ink, headerLayoutFor (w).captions) << "width " << w << ", caption at " << describe (box);
+        }
     }
 }

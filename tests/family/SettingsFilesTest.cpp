@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -282,5 +285,73 @@ TEST_F (SettingsFiles, TwoInstancesSavingAtOnceLeaveAWellFormedFile)
 
     const auto leftovers = familyFile().getParentDirectory().findChildFiles (juce::File::findFiles, false);
     EXPECT_EQ (leftovers.size(), 1) << "temporary files left behind";
+}
+
+// Every open window asks for the true-peak and help preferences many times a second; the file is
+// parsed again only when something about it on disk changed, however it was written.
+TEST_F (SettingsFiles, TheFileIsReadAgainOnlyWhenItsTimeSizeOrIdentityChanged)
+{
+    using Rewrite = std::function<void (const std::filesystem::path& path, const juce::String& text)>;
+    const auto inPlace = [] (const std::filesystem::path& path, const juce::String& text)
+    {
+        juce::FileOutputStream out (juce::File (path.string()));
+        ASSERT_TRUE (out.openedOk());
+        out.setPosition (0);
+        out.truncate();
+        out.writeText (text, false, false, "\r\n"); // as `write` does
+    };
+    const auto keepingTime = [] (Rewrite rewrite)
+    {
+        return [rewrite] (const std::filesystem::path& path, const juce::String& text)
+        {
+            const auto time = std::filesystem::last_write_time (path);
+            rewrite (path, text);
+            std::filesystem::last_write_time (path, time);
+        };
+    };
+    const auto renamedOver = [] (const std::filesystem::path& path, const juce::String& text)
+    {
+        const auto other = path.string() + ".new";
+        ASSERT_TRUE (juce::File (other).replaceWithText (text));
+        std::filesystem::last_write_time (other, std::filesystem::last_write_time (path));
+        std::filesystem::rename (other, path);
+    };
+    struct Case
+    {
+        const char* what;
+        Rewrite rewrite;
+        bool readAgain;
+    };
+    const Case cases[] {
+        { "new text of the same size, its time put back", keepingTime (inPlace), false },
+        { "new text of the same size, a newer time", [inPlace] (const std::filesystem::path& path, const juce::String& text)
+          {
+              const auto time = std::filesystem::last_write_time (path);
+              inPlace (path, text);
+              std::filesystem::last_write_time (path, time + std::chrono::seconds (1));
+          }, true },
+        { "new text a line longer, its time put back", keepingTime ([inPlace] (const std::filesystem::path& path, const juce::String& text)
+          { inPlace (path, text + "\n"); }), true },
+        { "another file of the same size and time renamed over it", renamedOver, true },
+    };
+
+    const auto both = [] (bool on)
+    {
+        const auto value = juce::String (on ? 1 : 0);
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"help\" val=\"" + value
+             + "\"/>\n  <VALUE name=\"truePeak\" val=\"" + value + "\"/>\n</PROPERTIES>\n";
+    };
+    juce::uint32 now = 7000000; // past the help's 500 ms at every look
+    const auto look = [&now] { return std::pair<bool, bool> (family::truePeakPreferred(), family::helpOnAt (now += 1000)); };
+    const std::filesystem::path path (familyFile().getFullPathName().toStdString());
+    for (const auto& c : cases)
+    {
+        write (familyFile(), both (true));
+        ASSERT_EQ (look(), std::pair (true, true)) << c.what;
+        c.rewrite (path, both (false));
+        ASSERT_EQ (familyFile().loadFileAsString().contains ("val=\"1\""), false) << c.what;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ (look(), std::pair (! c.readAgain, ! c.readAgain)) << c.what << ", look " << i;
+    }
 }
 } // namespace

@@ -143,6 +143,16 @@ TEST_P (ThemedGraph, GridIsRedrawnOnlyForScaleRangeSizeOrTheme)
     }
 }
 
+// The strip floats over the animated plot and is painted with every frame: its shadow is blurred once.
+TEST_P (ThemedGraph, TheToolStripsShadowIsBlurredOnceNotWithEveryFrame)
+{
+    r.set (bandId (0, "on"), 1.0f);
+    r.graph.toolNode = 0;
+    for (int frame = 0; frame < 3; ++frame)
+        paintAtScale (r.graph, 1.0f);
+    EXPECT_EQ (r.graph.toolShadowBlurs(), 1);
+}
+
 TEST_P (ThemedGraph, OpaqueGridGivesThePixelsOfABlendedOne)
 {
     // The grid is kept without alpha so that it is copied, not blended: painted from an alpha copy

@@ -159,3 +159,42 @@ TEST (ProcessMain, PublishesWhetherASidechainIsConnected)
     processor.processBlock (withSidechain, midi);
     EXPECT_TRUE (processor.hasSidechain.load());
 }
+
+// The editor asks for both spectra 30 times a second: levels are worked out again only for sound that
+// came in since, and never for a frame of silence after silence, so an idle window runs no transform.
+TEST (ProcessMain, SpectrumLevelsAreWorkedOutOnlyForNewSoundThatIsNotMoreSilence)
+{
+    struct Step
+    {
+        const char* what;
+        int blocks;      // of 512 samples before asking
+        float amplitude; // of a 1 kHz tone; 0 for silence
+        bool newLevels;
+    };
+    // A frame is 16 blocks; 20 also cover the output's latency.
+    const Step steps[] {
+        { "before any sound", 0, 0.0f, true },   { "asked again", 0, 0.0f, false },
+        { "silence", 20, 0.0f, false },          { "a tone", 4, 0.5f, true },
+        { "asked again after the tone", 0, 0.0f, false }, { "more of the tone", 1, 0.5f, true },
+        { "silence after the tone", 4, 0.0f, true },       { "silence filling the frame", 20, 0.0f, true },
+        { "more silence", 20, 0.0f, false },     { "asked again in silence", 0, 0.0f, false },
+    };
+
+    LorvelProcessor processor;
+    set (processor, "spectrum", 2.0f); // both taps fed
+    processor.prepareToPlay (sampleRate, blockSize);
+    juce::MidiBuffer midi;
+    int block = 0;
+    std::uint32_t heldVersion[2] {};
+    std::vector<float> levels;
+    for (const auto& step : steps)
+    {
+        for (int b = 0; b < step.blocks; ++b)
+        {
+            auto buffer = sineBlock (block++, 1000.0, step.amplitude);
+            processor.processBlock (buffer, midi);
+        }
+        for (const auto output : { false, true })
+            EXPECT_EQ (processor.getSpectrum (output, levels, heldVersion[output]), step.newLevels) << step.what << (output ? ", output" : ", input");
+    }
+}
