@@ -25,20 +25,40 @@ void showToggle (juce::Button& toggle, bool on)
 }
 } // namespace
 
-float LorvelEditor::rawValue (const juce::String& id, float fallback) const
+float LorvelEditor::rawValue (juce::StringRef id, float fallback) const
 {
-    const auto* raw = processor.state.getRawParameterValue (id);
-    return raw != nullptr ? raw->load() : fallback;
+    return valueOr (processor.state.getRawParameterValue (id), fallback);
 }
 
-void LorvelEditor::syncKnob (juce::Slider& knob, const juce::String& id)
+void LorvelEditor::syncKnob (juce::Slider& knob, lorvelparams::RawValue raw)
 {
-    const auto* raw = processor.state.getRawParameterValue (id);
     if (raw == nullptr || knob.isMouseButtonDown (true))
         return; // a knob in the user's hand is not fought; it catches up after release
     const auto value = (double) raw->load();
     if (std::abs (knob.getValue() - value) > knobTolerance)
         knob.setValue (value, juce::dontSendNotification);
+}
+
+void LorvelEditor::lookUpNodeValues()
+{
+    const auto raw = [this] (const juce::String& id) { return processor.state.getRawParameterValue (id); };
+    for (int s = 0; s < (int) nodeValues.size(); ++s)
+    {
+        auto& node = nodeValues[(size_t) s];
+        node.on = raw (idFor (s, "on", "On"));
+        node.freq = raw (idFor (s, "freq", "Freq"));
+        if (! isBand (s))
+        {
+            node.slope = raw (idFor (s, "", "Slope"));
+            continue;
+        }
+        node.gain = raw (idFor (s, "gain", ""));
+        node.q = raw (idFor (s, "q", ""));
+        node.type = raw (idFor (s, "type", ""));
+        node.dynOn = raw (dynId (s, "dynOn"));
+        for (size_t k = 0; k < dynKnobs.size(); ++k)
+            node.dyn[k] = raw (dynId (s, dynKnobs[k].id));
+    }
 }
 
 void LorvelEditor::selectionChanged()
@@ -66,11 +86,12 @@ void LorvelEditor::syncControls()
     syncing = true;
     const auto s = graph.selected;
     const auto band = isBand (s);
+    const auto& node = nodeValues[(size_t) juce::jmax (s, 0)];
 
     syncSuppressorPanel();
     if (band)
-        for (auto& k : dynKnobs)
-            syncKnob (k.slider, dynId (s, k.id));
+        for (size_t k = 0; k < dynKnobs.size(); ++k)
+            syncKnob (dynKnobs[k].slider, node.dyn[k]);
 
     const auto relayout = [this]
     {
@@ -82,7 +103,7 @@ void LorvelEditor::syncControls()
     };
     if (band)
     {
-        const auto dynamic = rawValue (dynId (s, "dynOn"), 0.0f) > 0.5f;
+        const auto dynamic = valueOr (node.dynOn, 0.0f) > 0.5f;
         showToggle (dynamicToggle, dynamic);
         if (dynamic != dynShown)
             relayout();
@@ -97,14 +118,14 @@ void LorvelEditor::syncControls()
 
     if (s >= 0)
     {
-        syncKnob (freqKnob, idFor (s, "freq", "Freq"));
-        showToggle (bandOnToggle, rawValue (idFor (s, "on", "On"), 0.0f) > 0.5f);
+        syncKnob (freqKnob, node.freq);
+        showToggle (bandOnToggle, valueOr (node.on, 0.0f) > 0.5f);
     }
     if (band)
     {
-        syncKnob (gainKnob, idFor (s, "gain", ""));
-        syncKnob (qKnob, idFor (s, "q", ""));
-        const auto type = juce::jlimit (0, 3, juce::roundToInt (rawValue (idFor (s, "type", ""), 0.0f)));
+        syncKnob (gainKnob, node.gain);
+        syncKnob (qKnob, node.q);
+        const auto type = juce::jlimit (0, 3, juce::roundToInt (valueOr (node.type, 0.0f)));
         showChoice (typeSwitch, type);
         const auto notch = type == 3; // a notch has no gain
         gainKnob.setEnabled (! notch);
@@ -112,7 +133,7 @@ void LorvelEditor::syncControls()
     }
     else if (s >= lorvel::numBands)
     {
-        showChoice (slopeSwitch, juce::jlimit (0, 7, juce::roundToInt (rawValue (idFor (s, "", "Slope"), 0.0f))));
+        showChoice (slopeSwitch, juce::jlimit (0, 7, juce::roundToInt (valueOr (node.slope, 0.0f))));
     }
 
     syncing = false;
@@ -121,7 +142,7 @@ void LorvelEditor::syncControls()
 bool LorvelEditor::selectionWentOff (bool historyWalked) const
 {
     const auto s = graph.selected;
-    if (s < 0 || graph.isOn (s))
+    if (s < 0 || valueOr (nodeValues[(size_t) s].on, 0.0f) > 0.5f)
         return false;
     // A band switched off stays selected, so that its card can switch it on again; but one an undo
     // or redo took away is gone as far as the user is concerned (the step that made it is undone).

@@ -16,6 +16,7 @@
 #include "family/IoStrip.h"
 #include "family/LevelMeter.h"
 #include "graph/LorvelGraph.h"
+#include "processor/RawValues.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -152,8 +153,12 @@ private:
         shows before its value ("Q"), read past when typed. */
     void attachKnob (juce::Slider& knob, std::function<juce::String()> id, const juce::String& shownPrefix = {});
     /** Sets a knob to its parameter's raw value unless the mouse holds it or it already shows it. */
-    void syncKnob (juce::Slider& knob, const juce::String& id);
-    float rawValue (const juce::String& id, float fallback) const;
+    static void syncKnob (juce::Slider& knob, lorvelparams::RawValue raw);
+    /** The raw value (a literal ID builds no string), or `fallback` for an unknown ID. */
+    float rawValue (juce::StringRef id, float fallback) const;
+    static float valueOr (lorvelparams::RawValue raw, float fallback) noexcept { return raw != nullptr ? raw->load() : fallback; }
+    /** Fills `nodeValues`, once the knobs know their IDs. */
+    void lookUpNodeValues();
 
     void configureBandCard();
     void configureDynamicRow();
@@ -178,6 +183,14 @@ private:
         an undo or redo switched off (`historyWalked`: one ran since the last tick). */
     bool selectionWentOff (bool historyWalked) const;
 
+    /** The raw values the tick follows for each node (bands 1 to 6, high-pass, low-pass), looked up
+        once: building their IDs at every tick would allocate. Null where a node has no such value. */
+    struct NodeValues
+    {
+        lorvelparams::RawValue on {}, freq {}, gain {}, q {}, type {}, slope {}, dynOn {};
+        std::array<lorvelparams::RawValue, 4> dyn {}; // in `dynKnobs`' order
+    };
+    std::array<NodeValues, lorvel::numBands + 2> nodeValues {};
     int historyWalksSeen = 0;            // the history's undo and redo count at the last tick
     std::pair<int, bool> gainMovedShown { 0, false }; // the "gain moved" line as last asked for: tenths of a dB, sign
     bool captionsShown = true;           // the header has room for "RANGE" and "SPECTRUM"

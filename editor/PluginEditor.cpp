@@ -75,6 +75,7 @@ LorvelEditor::LorvelEditor (LorvelProcessor& p)
     configureHeaderSwitches();
     configureSuppressorPanel();
     configureDynamicRow();
+    lookUpNodeValues();
 
     suppressToggle.setTooltip ("Show or hide the suppressor controls (the On switch inside turns it on): it finds the harsh, ringing resonances and takes them out, wherever they are.");
     suppressToggle.setClickingTogglesState (true);

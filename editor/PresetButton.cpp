@@ -37,11 +37,15 @@ juce::String PresetButton::shownText() const
 
 void PresetButton::refresh()
 {
-    if (auto text = shownText(); text != shown)
-    {
-        shown = std::move (text);
-        repaint();
-    }
+    // Compared in parts, so that a tick that changes nothing builds no string.
+    const auto& active = library.active();
+    const auto modified = active.has_value() && ! presets::matchesPreset (processor, active->values);
+    if (modified == shownModified && (active.has_value() ? active->name == shownName : shownName.isEmpty()))
+        return;
+    shownName = active.has_value() ? active->name : juce::String();
+    shownModified = modified;
+    shown = shownText();
+    repaint();
 }
 
 juce::PopupMenu PresetButton::buildMenu()

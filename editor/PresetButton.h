@@ -65,6 +65,8 @@ private:
     PresetLibrary& library;
     std::vector<PresetEntry> listed; // the presets of the last menu, by item ID - firstPresetItem
     juce::String shown;
+    juce::String shownName; // the parts of `shown`: the active preset's name (empty: none), and its mark
+    bool shownModified = false;
     juce::Component::SafePointer<juce::AlertWindow> dialog;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetButton)

@@ -185,7 +185,7 @@ void LorvelEditor::refreshSupStatus()
 void LorvelEditor::syncSuppressorPanel()
 {
     for (auto& k : supKnobs)
-        syncKnob (k.slider, k.id);
+        syncKnob (k.slider, processor.state.getRawParameterValue (k.id));
 
     const auto live = rawValue ("live", 0.0f) > 0.5f;
     const auto key = rawValue ("supKey", 0.0f) > 0.5f;
