@@ -66,7 +66,7 @@ void Engine::prepare (double newSampleRate)
     bands = {};
     applied.reset();
     piecePosition = 0;
-    knownSettled = false;
+    anySectionActive = knownSettled = false;
 }
 
 void Engine::clearHistory() noexcept
@@ -210,6 +210,7 @@ void Engine::process (float* const* channels, int numChannels, int numSamples) n
 
 void Engine::updateActivity() noexcept
 {
+    anySectionActive = false;
     for (auto& section : sections)
     {
         section.active = needsFiltering (section);
@@ -218,6 +219,7 @@ void Engine::updateActivity() noexcept
             section.current = section.target;
             section.state = BiquadState {};
         }
+        anySectionActive = anySectionActive || section.active;
     }
 }
 
@@ -236,9 +238,13 @@ void Engine::filterInStretches (float* const* channels, int numChannels, int num
 
 void Engine::filterStretch (float* const* channels, int numChannels, int start, int numSamples, Positions positions) noexcept
 {
-    // With no channels a dynamic band measures silence: its piece stays empty.
+    // With no channels a dynamic band measures silence: its piece stays empty. A settled engine has
+    // no dynamic band, so with no section active there is nothing to run.
+    if (numChannels == 0 || (knownSettled && ! anySectionActive))
+        return;
+
     CascadeStage stages[maxCascadeStages];
-    const auto numStages = numChannels == 0 ? 0 : listStages (positions, stages);
+    const auto numStages = listStages (positions, stages);
     if (numStages == 0)
         return;
 

@@ -105,6 +105,7 @@ private:
     std::array<DesignedGain, numBands> designedGains {};
     StereoPiece piece;
     int piecePosition = 0;
+    bool anySectionActive = false;
     // A settled engine changes nothing until new targets arrive, so the check (every section's
     // glide and identity) is made once, not every block.
     bool knownSettled = false;
