@@ -35,6 +35,14 @@ void glideCoeffs (Coeffs& c, const Coeffs& t, double factor) noexcept
     glide (c.a1, t.a1, factor);
     glide (c.a2, t.a2, factor);
 }
+
+/** A glide that is down to its last ulp leaves `current` where it is: that counts as still. */
+bool glideIsStill (const Coeffs& current, const Coeffs& target, double factor) noexcept
+{
+    auto c = current;
+    glideCoeffs (c, target, factor);
+    return c.b0 == current.b0 && c.b1 == current.b1 && c.b2 == current.b2 && c.a1 == current.a1 && c.a2 == current.a2;
+}
 } // namespace
 
 void Engine::prepare (double newSampleRate)
@@ -58,6 +66,7 @@ void Engine::prepare (double newSampleRate)
     bands = {};
     applied.reset();
     piecePosition = 0;
+    anySectionActive = knownSettled = false;
 }
 
 void Engine::clearHistory() noexcept
@@ -96,6 +105,7 @@ void Engine::setSettings (const Settings& settings) noexcept
     if (applied == settings)
         return;
     applied = settings;
+    knownSettled = false;
 
     const auto layout = layoutFor (settings, sampleRate);
     for (int i = 0; i < numLayoutSections; ++i)
@@ -132,45 +142,70 @@ void Engine::snapToTargets() noexcept
     for (auto& section : sections)
         section.current = section.target;
     updateActivity();
+    knownSettled = false;
 }
 
-bool Engine::isSettled() const noexcept
+int Engine::sectionAt (int position) noexcept
 {
-    // A glide that is down to its last ulp leaves `current` where it is: that counts as settled.
-    const auto glideIsStill = [] (const Section& s)
-    {
-        auto c = s.current;
-        glideCoeffs (c, s.target, s.glide);
-        return c.b0 == s.current.b0 && c.b1 == s.current.b1 && c.b2 == s.current.b2 && c.a1 == s.current.a1 && c.a2 == s.current.a2;
-    };
+    if (position < numPassSections)
+        return position;
+    if (position < numPassSections + numBands)
+        return firstBandSection + position - numPassSections;
+    return firstLowPassSection + position - numPassSections - numBands;
+}
 
-    return std::none_of (bands.begin(), bands.end(), isDynamic)
-        && std::all_of (sections.begin(), sections.end(), [&] (const Section& s)
-                        { return glideIsStill (s) && s.active == needsFiltering (s); });
+bool Engine::isAtRest (int position) const noexcept
+{
+    const auto band = position - numPassSections;
+    if (band >= 0 && band < numBands && isDynamic (bands[(size_t) band]))
+        return false;
+
+    const auto& s = sections[(size_t) sectionAt (position)];
+    return glideIsStill (s.current, s.target, s.glide) && s.active == needsFiltering (s);
+}
+
+Engine::Positions Engine::movingPositions() const noexcept
+{
+    int first = 0;
+    while (first < numLayoutSections && isAtRest (first))
+        ++first;
+    if (first == numLayoutSections)
+        return {};
+
+    auto end = numLayoutSections;
+    while (isAtRest (end - 1))
+        --end;
+    return { first, end };
 }
 
 void Engine::process (float* const* channels, int numChannels, int numSamples) noexcept
 {
     const auto channelsUsed = std::clamp (numChannels, 0, maxChannels);
+    const auto moving = knownSettled ? Positions {} : movingPositions();
+    knownSettled = moving.first == moving.end;
 
-    // When no grid point would change anything (every glide at rest, no band dynamic), the block
-    // may run in longer stretches (fewer wave ramps) with the very same result.
-    const auto settled = isSettled();
+    // What is at rest over the whole block before and after the places that move (all of it, once
+    // settled) runs in long stretches, with fewer wave ramps: each section still takes the very
+    // samples and coefficients it would take piece by piece.
+    filterInStretches (channels, channelsUsed, numSamples, { 0, moving.first });
 
-    for (int done = 0; done < numSamples;)
+    for (int done = 0; done < numSamples && ! knownSettled;)
     {
-        if (piecePosition == 0 && ! settled)
+        if (piecePosition == 0)
             startPiece();
 
-        const auto longest = settled ? StereoPiece::capacity : pieceLength - piecePosition;
-        const auto length = std::min (longest, numSamples - done);
-        filterPiece (channels, channelsUsed, done, length);
+        const auto length = std::min (pieceLength - piecePosition, numSamples - done);
+        filterStretch (channels, channelsUsed, done, length, moving);
         done += length;
         piecePosition = (piecePosition + length) % pieceLength;
 
-        if (piecePosition == 0 && ! settled)
+        if (piecePosition == 0)
             finishPiece();
     }
+    if (knownSettled)
+        piecePosition = (piecePosition + numSamples) % pieceLength;
+
+    filterInStretches (channels, channelsUsed, numSamples, { moving.end, numLayoutSections });
 }
 
 void Engine::updateActivity() noexcept
@@ -195,11 +230,22 @@ void Engine::startPiece() noexcept
     updateActivity();
 }
 
-void Engine::filterPiece (float* const* channels, int numChannels, int start, int numSamples) noexcept
+void Engine::filterInStretches (float* const* channels, int numChannels, int numSamples, Positions positions) noexcept
 {
-    // With no channels a dynamic band measures silence: its piece stays empty.
-    const auto anyDynamic = std::any_of (bands.begin(), bands.end(), isDynamic);
-    if (! (anySectionActive || anyDynamic) || numChannels == 0)
+    for (int done = 0; done < numSamples; done += StereoPiece::capacity)
+        filterStretch (channels, numChannels, done, std::min (StereoPiece::capacity, numSamples - done), positions);
+}
+
+void Engine::filterStretch (float* const* channels, int numChannels, int start, int numSamples, Positions positions) noexcept
+{
+    // With no channels a dynamic band measures silence: its piece stays empty. A settled engine has
+    // no dynamic band, so with no section active there is nothing to run.
+    if (numChannels == 0 || (knownSettled && ! anySectionActive))
+        return;
+
+    CascadeStage stages[maxCascadeStages];
+    const auto numStages = listStages (positions, stages);
+    if (numStages == 0)
         return;
 
     piece.length = numSamples;
@@ -209,43 +255,34 @@ void Engine::filterPiece (float* const* channels, int numChannels, int start, in
         piece.pairs[2 * i + 1] = numChannels > 1 ? channels[1][start + i] : 0.0f;
     }
 
-    runSections (numChannels);
+    runCascade (stages, numStages, piece);
 
     for (int ch = 0; ch < numChannels; ++ch)
         for (int i = 0; i < numSamples; ++i)
             channels[ch][start + i] = (float) piece.pairs[2 * i + ch];
+
+    for (int position = positions.first; position < positions.end; ++position)
+    {
+        const auto band = position - numPassSections;
+        if (band >= 0 && band < numBands && isDynamic (bands[(size_t) band]))
+            detectors[(size_t) band].endMeasuring (numChannels, numSamples);
+    }
 }
 
-void Engine::runSections (int numChannels) noexcept
+int Engine::listStages (Positions positions, CascadeStage* stages) noexcept
 {
-    CascadeStage stages[maxCascadeStages];
     int numStages = 0;
-
-    const auto addSection = [&] (int index)
+    for (int position = positions.first; position < positions.end; ++position)
     {
-        auto& section = sections[(size_t) index];
+        const auto band = position - numPassSections;
+        if (band >= 0 && band < numBands && isDynamic (bands[(size_t) band]))
+            stages[numStages++] = detectors[(size_t) band].startMeasuring();
+
+        auto& section = sections[(size_t) sectionAt (position)];
         if (section.active)
             stages[numStages++] = { &section.current, &section.state };
-    };
-
-    for (int i = 0; i < numPassSections; ++i)
-        addSection (i);
-
-    for (int band = 0; band < numBands; ++band)
-    {
-        if (isDynamic (bands[(size_t) band]))
-            stages[numStages++] = detectors[(size_t) band].startMeasuring();
-        addSection (firstBandSection + band);
     }
-
-    for (int i = firstLowPassSection; i < firstLowPassSection + numPassSections; ++i)
-        addSection (i);
-
-    runCascade (stages, numStages, piece);
-
-    for (int band = 0; band < numBands; ++band)
-        if (isDynamic (bands[(size_t) band]))
-            detectors[(size_t) band].endMeasuring (numChannels, piece.length);
+    return numStages;
 }
 
 void Engine::finishPiece() noexcept

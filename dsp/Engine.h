@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/Cascade.h"
 #include "dsp/Coeffs.h"
 #include "dsp/DynamicDetector.h"
 #include "dsp/FilterDesign.h"
@@ -61,12 +62,25 @@ private:
 
     static constexpr int firstBandSection = 2 * numPassSections;
 
-    bool isSettled() const noexcept;
+    /** Places in cascade order: the high-pass sections, the bands (a dynamic one with its detector
+        before it), the low-pass sections; `first` to before `end`. */
+    struct Positions
+    {
+        int first = 0;
+        int end = 0;
+    };
+
+    static int sectionAt (int position) noexcept;
+    /** Nothing at this place changes over a block: no glide, no dynamics, no change of activity. */
+    bool isAtRest (int position) const noexcept;
+    /** From the first place that is not at rest to the last; empty when every place is. */
+    Positions movingPositions() const noexcept;
     /** Sections at identity (and done gliding) are skipped and their states cleared. */
     void updateActivity() noexcept;
     void startPiece() noexcept;
-    void filterPiece (float* const* channels, int numChannels, int start, int numSamples) noexcept;
-    void runSections (int numChannels) noexcept;
+    void filterInStretches (float* const* channels, int numChannels, int numSamples, Positions positions) noexcept;
+    void filterStretch (float* const* channels, int numChannels, int start, int numSamples, Positions positions) noexcept;
+    int listStages (Positions positions, CascadeStage* stages) noexcept;
     void finishPiece() noexcept;
     Coeffs dynamicBandTarget (int band) noexcept;
     static bool isDynamic (const Band& band) noexcept;
@@ -92,5 +106,8 @@ private:
     StereoPiece piece;
     int piecePosition = 0;
     bool anySectionActive = false;
+    // A settled engine changes nothing until new targets arrive, so the check (every section's
+    // glide and identity) is made once, not every block.
+    bool knownSettled = false;
 };
 } // namespace lorvel

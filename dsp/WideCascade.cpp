@@ -17,22 +17,34 @@ namespace
 constexpr int pairsPerVector = 4;
 constexpr int lanes = 2 * pairsPerVector;
 
-/** One vector's five coefficients, gathered section by section. */
+/** One vector's five coefficients, gathered section by section. Every lane is written when a wave
+    starts, so nothing is cleared beforehand. */
 struct alignas (64) VectorCoeffs
 {
-    double b0[lanes] { 1, 1, 1, 1, 1, 1, 1, 1 };
-    double b1[lanes] {};
-    double b2[lanes] {};
-    double a1[lanes] {};
-    double a2[lanes] {};
+    double b0[lanes];
+    double b1[lanes];
+    double b2[lanes];
+    double a1[lanes];
+    double a2[lanes];
 };
 
 struct alignas (64) VectorValues
 {
-    double s1[lanes] {};
-    double s2[lanes] {};
-    double squares[lanes] {};
+    double s1[lanes];
+    double s2[lanes];
+    double squares[lanes];
 };
+
+/** Both lanes of a section's (left, right) pair at once. */
+void setPair (double* pair, double value) noexcept
+{
+    _mm_store_pd (pair, _mm_set1_pd (value));
+}
+
+void copyPair (double* to, const double* from) noexcept
+{
+    _mm_store_pd (to, _mm_load_pd (from));
+}
 
 template <int NumStages, bool Measures>
 class WideWave
@@ -41,24 +53,40 @@ public:
     WideWave (const CascadeStage* stagesIn, StereoPiece& piece) noexcept
         : stages (stagesIn), pairs (piece.pairs), length (piece.length)
     {
-        for (int k = 0; k < NumStages; ++k)
+        for (size_t g = 0; g < numVectors; ++g)
         {
-            const auto& stage = stages[k];
-            auto& c = coeffs[vectorOf (k)];
-            auto& v = values[vectorOf (k)];
-            for (int lane = firstLaneOf (k), ch = 0; ch < 2; ++ch, ++lane)
+            auto& c = coeffs[g];
+            auto& v = values[g];
+            for (int pair = 0; pair < pairsPerVector; ++pair)
             {
-                c.b0[lane] = stage.coeffs->b0;
-                c.b1[lane] = stage.coeffs->b1;
-                c.b2[lane] = stage.coeffs->b2;
-                c.a1[lane] = stage.coeffs->a1;
-                c.a2[lane] = stage.coeffs->a2;
-                v.s1[lane] = stage.state->s1[ch];
-                v.s2[lane] = stage.state->s2[ch];
-                if (stage.squares != nullptr)
+                const auto k = sectionAt ((int) g, pair);
+                const auto lane = 2 * pair;
+                const auto* stage = k < NumStages ? stages + k : nullptr;
+                // Lanes beyond the last section hold the identity section.
+                setPair (c.b0 + lane, stage != nullptr ? stage->coeffs->b0 : 1.0);
+                setPair (c.b1 + lane, stage != nullptr ? stage->coeffs->b1 : 0.0);
+                setPair (c.b2 + lane, stage != nullptr ? stage->coeffs->b2 : 0.0);
+                setPair (c.a1 + lane, stage != nullptr ? stage->coeffs->a1 : 0.0);
+                setPair (c.a2 + lane, stage != nullptr ? stage->coeffs->a2 : 0.0);
+                if (stage != nullptr)
                 {
-                    v.squares[lane] = stage.squares[ch];
-                    measures[vectorOf (k)] = (__mmask8) (measures[vectorOf (k)] | (3u << firstLaneOf (k)));
+                    copyPair (v.s1 + lane, stage->state->s1);
+                    copyPair (v.s2 + lane, stage->state->s2);
+                }
+                else
+                {
+                    setPair (v.s1 + lane, 0.0);
+                    setPair (v.s2 + lane, 0.0);
+                }
+
+                if (stage != nullptr && stage->squares != nullptr)
+                {
+                    copyPair (v.squares + lane, stage->squares);
+                    measures[g] = (__mmask8) (measures[g] | (3u << lane));
+                }
+                else
+                {
+                    setPair (v.squares + lane, 0.0);
                 }
             }
         }
@@ -70,13 +98,11 @@ public:
         {
             const auto& stage = stages[k];
             const auto& v = values[vectorOf (k)];
-            for (int lane = firstLaneOf (k), ch = 0; ch < 2; ++ch, ++lane)
-            {
-                stage.state->s1[ch] = v.s1[lane];
-                stage.state->s2[ch] = v.s2[lane];
-                if (stage.squares != nullptr)
-                    stage.squares[ch] = v.squares[lane];
-            }
+            const auto lane = firstLaneOf (k);
+            copyPair (stage.state->s1, v.s1 + lane);
+            copyPair (stage.state->s2, v.s2 + lane);
+            if (stage.squares != nullptr)
+                copyPair (stage.squares, v.squares + lane);
         }
     }
 
@@ -150,6 +176,7 @@ private:
     static constexpr size_t vectorOf (int k) noexcept { return (size_t) k % numVectors; }
     static constexpr int pairOf (int k) noexcept { return k / (int) numVectors; }
     static constexpr int firstLaneOf (int k) noexcept { return 2 * pairOf (k); }
+    static constexpr int sectionAt (int g, int pair) noexcept { return g + pair * (int) numVectors; }
 
     /** The lanes of vector g whose sections are `first` to `last` or between them. */
     static constexpr __mmask8 lanesWorking (int g, int first, int lastWorking) noexcept

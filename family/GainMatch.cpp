@@ -132,7 +132,10 @@ void GainMatch::finishStep (bool inEffect, bool hold) noexcept
                 primed = true;
             }
 
-            const auto target = juce::jlimit (-limitDb, limitDb, (float) (10.0 * std::log10 (smoothedInput / std::max (smoothedOutput, powerFloor))));
+            // Equal powers (a neutral path) are 0 dB exactly, without the logarithm.
+            const auto outputLevel = std::max (smoothedOutput, powerFloor);
+            const auto ratioDb = smoothedInput == outputLevel ? 0.0f : (float) (10.0 * std::log10 (smoothedInput / outputLevel));
+            const auto target = juce::jlimit (-limitDb, limitDb, ratioDb);
             level += (float) levelFactor * (target - level);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "dsp/Engine.h"
 #include "dsp/FilterDesign.h"
+#include "family/WideVectors.h"
 
 #include <gtest/gtest.h>
 
@@ -408,4 +409,60 @@ TEST (Engine, OutputDoesNotDependOnHowBlocksAreCut)
     std::vector<float> probe (input.begin(), input.begin() + changeAt);
     moved.run (probe, nullptr, 32);
     EXPECT_LT (moved.engine.dynGainDb[2].load(), -1.0f);
+}
+
+TEST (Engine, SectionsAtRestAroundMovingOnesGiveTheSamplesOfPieceByPieceBitForBit)
+{
+    // Pass filters and bells at rest around two dynamic bands; midway a bell after them starts to
+    // glide and another comes on, so the places at rest change. Blocks of one piece each run every
+    // section piece by piece; longer blocks run those at rest in long stretches.
+    lorvel::Settings before;
+    before.hpOn = true;
+    before.hpFreq = 50.0f;
+    before.hpSlope = 7;
+    before.lpOn = true;
+    before.lpFreq = 14000.0f;
+    before.lpSlope = 5;
+    before.bands[0] = bell (150.0f, 3.0f, 0.8f);
+    before.bands[1] = dynamicBell (600.0f, -30.0f, -8.0f);
+    before.bands[3] = dynamicBell (3000.0f, -34.0f, 6.0f);
+    before.bands[4] = bell (6000.0f, -4.0f, 2.0f);
+    auto after = before;
+    after.bands[4].gain = 5.0f;
+    after.bands[5] = bell (10000.0f, 6.0f, 1.0f);
+
+    constexpr int changeAt = 3 * 1536; // where blocks of 32, 96 and 512 all begin
+    constexpr int length = 32 * 600;
+    auto input = noise (11, 0.2, length);
+    const auto tone = sine (3000.0, 0.4, sampleRate, length);
+    for (int i = 0; i < length; ++i)
+        input[(size_t) i] += i % 9000 > 4000 ? tone[(size_t) i] : 0.0f; // the dynamic bands move
+
+    const auto render = [&] (int blockSize)
+    {
+        Rig rig (before);
+        auto left = input, right = input;
+        for (auto& sample : right)
+            sample *= -0.7f;
+        for (int start = 0; start < length; start += blockSize)
+        {
+            if (start == changeAt)
+                rig.engine.setSettings (after);
+            float* channels[] { left.data() + start, right.data() + start };
+            rig.engine.process (channels, 2, std::min (blockSize, length - start));
+        }
+        left.insert (left.end(), right.begin(), right.end());
+        return left;
+    };
+
+    using family::wide::Width;
+    family::wide::limit (Width::baseline);
+    const auto pieceByPiece = render (lorvel::Engine::pieceLength);
+    for (const auto width : { Width::baseline, Width::avx2, Width::avx512 })
+    {
+        family::wide::limit (width);
+        for (const auto blockSize : { 32, 96, 512 })
+            EXPECT_EQ (render (blockSize), pieceByPiece) << "blocks of " << blockSize << ", vector width " << (int) width;
+    }
+    family::wide::limit (Width::avx512);
 }

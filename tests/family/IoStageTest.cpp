@@ -65,6 +65,22 @@ TEST (IoStage, GainMatchKeepsTheLoudnessAndOutTrimsOnTop)
     }
 }
 
+TEST (IoStage, ANeutralPathWithTheMatchOnComesOutExactlyAsItWentIn)
+{
+    // Equal input and output powers are 0 dB exactly: no correction, not even an ulp of one.
+    const auto input = noise (2, (int) rate * 3, 0.1f, 19);
+    for (const auto samplesPerBlock : { 32, blockSize, 1000 })
+    {
+        IoRig rig (rate);
+        rig.set ("gainMatch", 1.0f);
+        rig.prepare();
+
+        const auto output = rig.run (input, samplesPerBlock, 0, delayedGain (0, 1.0f),
+                                     [&] (int) { ASSERT_EQ (rig.io.publishedMatchDb(), 0.0f) << "blocks of " << samplesPerBlock; });
+        EXPECT_EQ (output, input) << "blocks of " << samplesPerBlock;
+    }
+}
+
 TEST (IoStage, SilenceFreezesTheMatch)
 {
     IoRig rig (rate);
