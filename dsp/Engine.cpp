@@ -154,10 +154,15 @@ int Engine::sectionAt (int position) noexcept
     return firstLowPassSection + position - numPassSections - numBands;
 }
 
-bool Engine::isAtRest (int position) const noexcept
+bool Engine::isDynamicAt (int position) const noexcept
 {
     const auto band = position - numPassSections;
-    if (band >= 0 && band < numBands && isDynamic (bands[(size_t) band]))
+    return band >= 0 && band < numBands && isDynamic (bands[(size_t) band]);
+}
+
+bool Engine::isAtRest (int position) const noexcept
+{
+    if (isDynamicAt (position))
         return false;
 
     const auto& s = sections[(size_t) sectionAt (position)];
@@ -262,11 +267,8 @@ void Engine::filterStretch (float* const* channels, int numChannels, int start, 
             channels[ch][start + i] = (float) piece.pairs[2 * i + ch];
 
     for (int position = positions.first; position < positions.end; ++position)
-    {
-        const auto band = position - numPassSections;
-        if (band >= 0 && band < numBands && isDynamic (bands[(size_t) band]))
-            detectors[(size_t) band].endMeasuring (numChannels, numSamples);
-    }
+        if (isDynamicAt (position))
+            detectors[(size_t) (position - numPassSections)].endMeasuring (numChannels, numSamples);
 }
 
 int Engine::listStages (Positions positions, CascadeStage* stages) noexcept
@@ -274,9 +276,8 @@ int Engine::listStages (Positions positions, CascadeStage* stages) noexcept
     int numStages = 0;
     for (int position = positions.first; position < positions.end; ++position)
     {
-        const auto band = position - numPassSections;
-        if (band >= 0 && band < numBands && isDynamic (bands[(size_t) band]))
-            stages[numStages++] = detectors[(size_t) band].startMeasuring();
+        if (isDynamicAt (position))
+            stages[numStages++] = detectors[(size_t) (position - numPassSections)].startMeasuring();
 
         auto& section = sections[(size_t) sectionAt (position)];
         if (section.active)

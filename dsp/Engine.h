@@ -71,6 +71,8 @@ private:
     };
 
     static int sectionAt (int position) noexcept;
+    /** Whether the place is a band that is dynamic (its detector runs there). */
+    bool isDynamicAt (int position) const noexcept;
     /** Nothing at this place changes over a block: no glide, no dynamics, no change of activity. */
     bool isAtRest (int position) const noexcept;
     /** From the first place that is not at rest to the last; empty when every place is. */

@@ -18,11 +18,18 @@ juce::PopupMenu& subMenuFor (std::map<juce::String, juce::PopupMenu>& menus, con
 {
     return menus[folders.joinIntoString ("/")];
 }
+
+/** The line's text for an active preset's name (empty: none) and whether a setting changed since. */
+juce::String textFor (const juce::String& name, bool modified)
+{
+    return name.isEmpty() ? juce::String (noPresetText) : name + (modified ? modifiedMark : "");
+}
 } // namespace
 
 PresetButton::PresetButton (LorvelProcessor& processorToUse)
-    : processor (processorToUse), library (processorToUse.presetLibrary), shown (shownText())
+    : processor (processorToUse), library (processorToUse.presetLibrary)
 {
+    refresh();
     setTooltip ("Presets: starting points for common jobs, and your own settings saved by name. A * after the name: a setting has changed since.");
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
@@ -30,9 +37,7 @@ PresetButton::PresetButton (LorvelProcessor& processorToUse)
 juce::String PresetButton::shownText() const
 {
     const auto& active = library.active();
-    if (! active)
-        return noPresetText;
-    return active->name + (presets::matchesPreset (processor, active->values) ? "" : modifiedMark);
+    return active ? textFor (active->name, ! presets::matchesPreset (processor, active->values)) : textFor ({}, false);
 }
 
 void PresetButton::refresh()
@@ -44,7 +49,6 @@ void PresetButton::refresh()
         return;
     shownName = active.has_value() ? active->name : juce::String();
     shownModified = modified;
-    shown = shownText();
     repaint();
 }
 
@@ -248,6 +252,7 @@ void PresetButton::paint (juce::Graphics& g)
     g.setColour (p.text);
     g.setFont (familyFont (12.0f, false));
     const auto textArea = area.withTrimmedLeft (nameLeft).withTrimmedRight (arrowWidth);
+    const auto shown = textFor (shownName, shownModified);
     g.drawText (shown, textArea, juce::Justification::centredLeft, true);
 
     // A small downward triangle after the name says that a click opens a menu.

@@ -64,8 +64,7 @@ private:
     LorvelProcessor& processor;
     PresetLibrary& library;
     std::vector<PresetEntry> listed; // the presets of the last menu, by item ID - firstPresetItem
-    juce::String shown;
-    juce::String shownName; // the parts of `shown`: the active preset's name (empty: none), and its mark
+    juce::String shownName; // the line as drawn: the active preset's name (empty: none), and its mark
     bool shownModified = false;
     juce::Component::SafePointer<juce::AlertWindow> dialog;
 
