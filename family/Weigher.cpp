@@ -1,6 +1,7 @@
 #include "family/Weigher.h"
 
 #include "family/WideVectors.h"
+#include "family/WideWeigher.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +68,16 @@ void Weigher::reset() noexcept
     states = {};
 }
 
+weighing::Stage Weigher::recursionOf (size_t stage) noexcept
+{
+    // Each stage in the form y = b0·x + s1, s1' = (c1·x + s2) − a1·s1, s2' = c2·x − a2·s1, with
+    // c1 = b1 − a1·b0 and c2 = b2 − a2·b0, and s1, s2 the states before the sample: the same filter as
+    // the transposed direct form, but each sample's recursion waits for one multiply and one subtraction
+    // instead of four operations in a row.
+    const auto& f = stages[stage];
+    return { f.b0, f.b1 - f.a1 * f.b0, f.b2 - f.a2 * f.b0, f.a1, f.a2, states[stage].s1, states[stage].s2 };
+}
+
 void Weigher::weigh (const float* const* lanes, int numLanes, int numSamples, int firstRunLength, int runLength, double* sums) noexcept
 {
     // All lanes side by side in one vector; lanes beyond `numLanes` stand in with lane 0's samples
@@ -75,21 +86,17 @@ void Weigher::weigh (const float* const* lanes, int numLanes, int numSamples, in
     for (int lane = 0; lane < maxLanes; ++lane)
         source[lane] = lanes[lane < numLanes ? lane : 0];
 
-    // Each stage in the form y = b0·x + s1, s1' = (c1·x + s2) − a1·s1, s2' = c2·x − a2·s1, with
-    // c1 = b1 − a1·b0 and c2 = b2 − a2·b0, and s1, s2 the states before the sample: the same filter as
-    // the transposed direct form, but each sample's recursion waits for one multiply and one subtraction
-    // instead of four operations in a row.
     Lanes b0[numStages], c1[numStages], c2[numStages], a1[numStages], a2[numStages], s1[numStages], s2[numStages];
     for (size_t s = 0; s < (size_t) numStages; ++s)
     {
-        const auto& f = stages[s];
+        const auto f = recursionOf (s);
         fill (b0[s], f.b0);
-        fill (c1[s], f.b1 - f.a1 * f.b0);
-        fill (c2[s], f.b2 - f.a2 * f.b0);
+        fill (c1[s], f.c1);
+        fill (c2[s], f.c2);
         fill (a1[s], f.a1);
         fill (a2[s], f.a2);
-        std::memcpy (&s1[s], states[s].s1, sizeof (Lanes));
-        std::memcpy (&s2[s], states[s].s2, sizeof (Lanes));
+        std::memcpy (&s1[s], f.s1, sizeof (Lanes));
+        std::memcpy (&s2[s], f.s2, sizeof (Lanes));
     }
 
     auto storeSum = [numLanes] (const Lanes& sum, double* runSums)
@@ -150,6 +157,13 @@ void Weigher::laneRunSums (const float* const* lanes, int numLanes, int numSampl
     if (numLanes < 1 || numLanes > maxLanes || firstRunLength < 1 || runLength < 1)
         return;
 
+#if defined(__x86_64__)
+    if (wide::widest() == wide::Width::avx512)
+    {
+        weighing::weighOnWideWave (recursionOf (0), recursionOf (1), lanes, numLanes, numSamples, firstRunLength, runLength, sums);
+        return;
+    }
+#endif
     wide::run ([&] { weigh (lanes, numLanes, numSamples, firstRunLength, runLength, sums); });
 }
 

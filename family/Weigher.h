@@ -1,5 +1,7 @@
 #pragma once
 
+#include "family/WideWeigher.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -34,7 +36,7 @@ public:
 
     void reset() noexcept;
 
-    static constexpr int maxLanes = 4;
+    static constexpr int maxLanes = weighing::numLanes;
 
 private:
     struct Biquad
@@ -52,6 +54,8 @@ private:
     static constexpr int numStages = 2;
 
     void design (double sampleRate) noexcept;
+    /** Stage `stage` in the form the recursion runs, with its lanes' states. */
+    weighing::Stage recursionOf (size_t stage) noexcept;
     void weigh (const float* const* lanes, int numLanes, int numSamples, int firstRunLength, int runLength, double* sums) noexcept;
 
     double designedRate = 0.0;

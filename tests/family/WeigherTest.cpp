@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -236,3 +237,43 @@ TEST (Weigher, RunsSumAsSeparateCallsAndBothVectorPathsAgreeExactly)
     }
 }
 } // namespace
+
+TEST (Weigher, EveryVectorPathGivesTheSameSumsAndStatesAtEveryLengthAndRunPlacement)
+{
+    // Lengths around the wide path's chunks of eight and its ramps, runs ending anywhere in them, and
+    // calls in a row, so states carried from one call to the next are compared too.
+    constexpr double sampleRate = 48000.0;
+    constexpr int lengths[] { 0, 1, 2, 3, 4, 7, 8, 9, 10, 11, 15, 16, 17, 31, 33, 64, 100 };
+    const auto signals = noiseLanes (std::accumulate (std::begin (lengths), std::end (lengths), 0));
+    struct Runs { int first, length; };
+
+    for (const auto runs : { Runs { 1, 1 }, Runs { 3, 5 }, Runs { 13, 32 }, Runs { 40, 7 } })
+        for (const auto numLanes : { 1, 3, 4 })
+        {
+            std::vector<std::vector<double>> sumsByWidth;
+            for (const auto width : { family::wide::Width::avx512, family::wide::Width::avx2, family::wide::Width::baseline })
+            {
+                family::wide::limit (width);
+                family::Weigher weigher;
+                std::vector<double> all;
+                int start = 0;
+                for (const auto length : lengths)
+                {
+                    const float* lanes[family::Weigher::maxLanes];
+                    for (int lane = 0; lane < numLanes; ++lane)
+                        lanes[lane] = signals[(size_t) lane].data() + start;
+                    std::vector<double> sums ((size_t) (length / runs.length + 2) * family::Weigher::maxLanes, -1.0);
+                    weigher.laneRunSums (lanes, numLanes, length, runs.first, runs.length, sampleRate, sums.data());
+                    all.insert (all.end(), sums.begin(), sums.end());
+                    start += length;
+                }
+                sumsByWidth.push_back (all);
+            }
+            family::wide::limit (family::wide::Width::avx512);
+
+            for (size_t w = 1; w < sumsByWidth.size(); ++w)
+                for (size_t i = 0; i < sumsByWidth[0].size(); ++i)
+                    ASSERT_EQ (sumsByWidth[0][i], sumsByWidth[w][i])
+                        << numLanes << " lanes, runs of " << runs.first << " then " << runs.length << ", value " << i << ", width " << w;
+        }
+}
