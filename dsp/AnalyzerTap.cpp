@@ -1,13 +1,59 @@
 #include "dsp/AnalyzerTap.h"
 
+#include "family/WideVectors.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
-/** Writes the mono mix of samples [from, from + count) to `ring` from `ringStart` on, which the
-    caller keeps from wrapping. The mix is formed in plain floats, where it vectorises, and then
-    stored sample by sample into the atomics. */
-void pushRun (std::atomic<float>* ring, const float* const* channels, int numChannels, int from, int count) noexcept
+using Word = std::uint64_t;
+
+Word wordOf (float first, float second) noexcept
+{
+    const float pair[2] { first, second };
+    Word word;
+    std::memcpy (&word, pair, sizeof (word));
+    return word;
+}
+
+float sampleOf (Word word, int half) noexcept
+{
+    float pair[2];
+    std::memcpy (pair, &word, sizeof (pair));
+    return pair[half];
+}
+
+/** Writes `count` mono samples to the ring from sample `ringStart` on, which the caller keeps from
+    wrapping. Only the audio thread writes, so a word that is half this run's is read back and
+    completed. */
+void storeRun (std::atomic<Word>* ring, int ringStart, const float* mono, int count) noexcept
+{
+    auto i = 0;
+    if (ringStart % 2 != 0 && count > 0)
+    {
+        auto& word = ring[ringStart / 2];
+        word.store (wordOf (sampleOf (word.load (std::memory_order_relaxed), 0), mono[0]), std::memory_order_relaxed);
+        i = 1;
+    }
+    // The pairs are already laid out as words in `mono`.
+    auto* words = ring + (ringStart + i) / 2;
+    for (; i + 2 <= count; i += 2)
+    {
+        Word word;
+        std::memcpy (&word, mono + i, sizeof (word));
+        (words++)->store (word, std::memory_order_relaxed);
+    }
+    if (i < count)
+    {
+        auto& word = ring[(ringStart + i) / 2];
+        word.store (wordOf (mono[i], sampleOf (word.load (std::memory_order_relaxed), 1)), std::memory_order_relaxed);
+    }
+}
+
+/** Writes the mono mix of samples [from, from + count) to the ring from sample `ringStart` on. The
+    mix is formed in plain floats, where it vectorises, and then stored. */
+void pushRun (std::atomic<Word>* ring, int ringStart, const float* const* channels, int numChannels, int from, int count) noexcept
 {
     constexpr int chunk = 256;
     float mono[chunk];
@@ -25,8 +71,7 @@ void pushRun (std::atomic<float>* ring, const float* const* channels, int numCha
         else
             std::fill (mono, mono + length, 0.0f);
 
-        for (int i = 0; i < length; ++i)
-            ring[done + i].store (mono[i], std::memory_order_relaxed);
+        storeRun (ring, ringStart + done, mono, length);
     }
 }
 } // namespace
@@ -40,7 +85,7 @@ void SpectrumTap::push (const float* const* channels, int numChannels, int numSa
     for (int from = 0; from < numSamples;)
     {
         const auto count = std::min (numSamples - from, ringSize - index);
-        pushRun (ring.data() + index, channels, numChannels, from, count);
+        family::wide::run ([&] { pushRun (ring.data(), index, channels, numChannels, from, count); });
         from += count;
         index = (index + count) & mask;
     }
@@ -55,5 +100,8 @@ void SpectrumTap::copyLatestHalf (float* frame) const noexcept
     const auto start = writeIndex.load (std::memory_order_acquire) ^ half;
 
     for (int i = 0; i < half; ++i)
-        frame[i] = ring[(size_t) ((start + i) & mask)].load (std::memory_order_relaxed);
+    {
+        const auto at = (start + i) & mask;
+        frame[i] = sampleOf (ring[(size_t) at / 2].load (std::memory_order_relaxed), at % 2);
+    }
 }

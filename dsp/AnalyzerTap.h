@@ -1,8 +1,9 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 
 /** A ring of the latest mono samples of one point in the chain. The audio thread writes, the
     editor's timer reads; a read that overlaps a write only disturbs one displayed frame. */
@@ -21,6 +22,8 @@ public:
     void copyLatestHalf (float* frame) const noexcept;
 
 private:
-    std::array<std::atomic<float>, ringSize> ring {};
+    // Two samples to a word, laid out as floats in memory: half as many atomic stores as one per
+    // sample, and every sample is still read whole.
+    std::array<std::atomic<std::uint64_t>, ringSize / 2> ring {};
     std::atomic<int> writeIndex { 0 };
 };
