@@ -1,5 +1,7 @@
 #pragma once
 
+#include "family/WideVectors.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -31,8 +33,13 @@ inline void sanitiseSamples (float* const* channels, int numChannels, int numSam
         // Both values are below 2^31, so the difference has its top bit set exactly when the
         // magnitude exceeds the limit: subtract-and-or vectorises where a compare-and-branch does not.
         std::uint32_t beyond = 0;
-        for (int i = 0; i < numSamples; ++i)
-            beyond |= limitBits - magnitudeOf (data[i]);
+        family::wide::run ([&]
+        {
+            std::uint32_t any = 0; // a local, so that the loop keeps it in a register and vectorises
+            for (int i = 0; i < numSamples; ++i)
+                any |= limitBits - magnitudeOf (data[i]);
+            beyond = any;
+        });
 
         if ((beyond >> 31) == 0)
             continue;

@@ -1,10 +1,10 @@
 #include "family/MeterTap.h"
 
-#include <cmath>
+#include "family/WideVectors.h"
 
-#if defined(__SSE2__)
-    #include <emmintrin.h>
-#endif
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace family
 {
@@ -14,32 +14,35 @@ namespace
 constexpr float fullScaleFlat = 0.9995f;
 constexpr int flatRunForOver = 3;
 
-/** The largest magnitude in the block (0 for none). Four running maxima, so the scan is not held
-    up by one chain of comparisons. */
+/** The largest magnitude in the block (0 for none). Sixteen running maxima, one vector of them on
+    512-bit machines (four on the baseline), so the scan is not held up by one chain of comparisons;
+    the largest value is the same in any order. */
 float samplePeak (const float* data, int numSamples) noexcept
 {
+    using Floats = float __attribute__ ((vector_size (64)));
+    using Bits = std::uint32_t __attribute__ ((vector_size (64)));
+    constexpr int step = (int) (sizeof (Floats) / sizeof (float));
+
+    const auto wholeSteps = numSamples / step * step;
     float peak = 0.0f;
-    int i = 0;
-#if defined(__SSE2__)
-    constexpr int step = 16;
-    const auto magnitudeBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-    auto m0 = _mm_setzero_ps(), m1 = m0, m2 = m0, m3 = m0;
-    const auto magnitude = [&] (int at) { return _mm_and_ps (_mm_loadu_ps (data + at), magnitudeBits); };
-
-    for (; i + step <= numSamples; i += step)
+    wide::run ([&]
     {
-        m0 = _mm_max_ps (m0, magnitude (i));
-        m1 = _mm_max_ps (m1, magnitude (i + 4));
-        m2 = _mm_max_ps (m2, magnitude (i + 8));
-        m3 = _mm_max_ps (m3, magnitude (i + 12));
-    }
-
-    alignas (16) std::array<float, 4> lanes {};
-    _mm_store_ps (lanes.data(), _mm_max_ps (_mm_max_ps (m0, m1), _mm_max_ps (m2, m3)));
-    for (auto lane : lanes)
-        peak = std::max (peak, lane);
-#endif
-    for (; i < numSamples; ++i)
+        Floats running {};
+        for (int i = 0; i < wholeSteps; i += step)
+        {
+            Bits bits;
+            std::memcpy (&bits, data + i, sizeof (bits));
+            bits &= 0x7fffffffu;
+            Floats magnitude;
+            std::memcpy (&magnitude, &bits, sizeof (magnitude));
+            running = running > magnitude ? running : magnitude;
+        }
+        auto largest = 0.0f;
+        for (int lane = 0; lane < step; ++lane)
+            largest = std::max (largest, running[lane]);
+        peak = largest;
+    });
+    for (int i = wholeSteps; i < numSamples; ++i)
         peak = std::max (peak, std::abs (data[i]));
     return peak;
 }
