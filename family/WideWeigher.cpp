@@ -62,8 +62,10 @@ OV_WIDE_WEIGHER ChunkSamples readChunk (const float* const* lanes, int start, in
 {
     const auto available = std::clamp (numSamples - start, 0, chunk);
     const auto present = (__mmask8) ((1u << available) - 1u);
-    const auto lane0 = widened (lanes[0] + start, present), lane1 = widened (lanes[1] + start, present);
-    const auto lane2 = widened (lanes[2] + start, present), lane3 = widened (lanes[3] + start, present);
+    // Past the block's end nothing is read; the pointer stays within (or just past) the lanes' samples.
+    const auto from = std::min (start, numSamples);
+    const auto lane0 = widened (lanes[0] + from, present), lane1 = widened (lanes[1] + from, present);
+    const auto lane2 = widened (lanes[2] + from, present), lane3 = widened (lanes[3] + from, present);
 
     const auto evenLanes = _mm512_set_epi64 (11, 10, 3, 2, 9, 8, 1, 0);
     const auto oddLanes = _mm512_set_epi64 (15, 14, 7, 6, 13, 12, 5, 4);
