@@ -78,14 +78,9 @@ weighing::Stage Weigher::recursionOf (size_t stage) noexcept
     return { f.b0, f.b1 - f.a1 * f.b0, f.b2 - f.a2 * f.b0, f.a1, f.a2, states[stage].s1, states[stage].s2 };
 }
 
-void Weigher::weigh (const float* const* lanes, int numLanes, int numSamples, int firstRunLength, int runLength, double* sums) noexcept
+void Weigher::weigh (const float* const* source, int numLanes, int numSamples, int firstRunLength, int runLength, double* sums) noexcept
 {
-    // All lanes side by side in one vector; lanes beyond `numLanes` stand in with lane 0's samples
-    // and are never stored.
-    const float* source[maxLanes];
-    for (int lane = 0; lane < maxLanes; ++lane)
-        source[lane] = lanes[lane < numLanes ? lane : 0];
-
+    // All lanes side by side in one vector.
     Lanes b0[numStages], c1[numStages], c2[numStages], a1[numStages], a2[numStages], s1[numStages], s2[numStages];
     for (size_t s = 0; s < (size_t) numStages; ++s)
     {
@@ -157,14 +152,20 @@ void Weigher::laneRunSums (const float* const* lanes, int numLanes, int numSampl
     if (numLanes < 1 || numLanes > maxLanes || firstRunLength < 1 || runLength < 1)
         return;
 
+    // Every path runs all lanes; those beyond `numLanes` stand in with lane 0's samples and are never
+    // stored.
+    const float* source[maxLanes];
+    for (int lane = 0; lane < maxLanes; ++lane)
+        source[lane] = lanes[lane < numLanes ? lane : 0];
+
 #if defined(__x86_64__)
     if (wide::widest() == wide::Width::avx512)
     {
-        weighing::weighOnWideWave (recursionOf (0), recursionOf (1), lanes, numLanes, numSamples, firstRunLength, runLength, sums);
+        weighing::weighOnWideWave (recursionOf (0), recursionOf (1), source, numLanes, numSamples, firstRunLength, runLength, sums);
         return;
     }
 #endif
-    wide::run ([&] { weigh (lanes, numLanes, numSamples, firstRunLength, runLength, sums); });
+    wide::run ([&] { weigh (source, numLanes, numSamples, firstRunLength, runLength, sums); });
 }
 
 double Weigher::sumOfSquares (const float* const* channels, int numChannels, int numSamples, double sampleRate) noexcept

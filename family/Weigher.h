@@ -56,7 +56,8 @@ private:
     void design (double sampleRate) noexcept;
     /** Stage `stage` in the form the recursion runs, with its lanes' states. */
     weighing::Stage recursionOf (size_t stage) noexcept;
-    void weigh (const float* const* lanes, int numLanes, int numSamples, int firstRunLength, int runLength, double* sums) noexcept;
+    /** `source`: all maxLanes lanes' samples; only the first `numLanes` lanes' states and sums are stored. */
+    void weigh (const float* const* source, int numLanes, int numSamples, int firstRunLength, int runLength, double* sums) noexcept;
 
     double designedRate = 0.0;
     std::array<Biquad, numStages> stages;

@@ -178,11 +178,6 @@ OV_WIDE_WEIGHER void edgeChunk (const WaveCoeffs& k, const ChunkSamples& samples
                                                                     int usedLanes, int numSamples, int firstRunLength, int runLength,
                                                                     double* sums) noexcept
 {
-    // Lanes beyond `usedLanes` stand in with lane 0's samples and are never stored.
-    const float* source[numLanes];
-    for (int l = 0; l < numLanes; ++l)
-        source[l] = lanes[l < usedLanes ? l : 0];
-
     const WaveCoeffs k { bothStages (shelf.b0, highPass.b0), bothStages (shelf.c1, highPass.c1), bothStages (shelf.c2, highPass.c2),
                          bothStages (shelf.a1, highPass.a1), bothStages (shelf.a2, highPass.a2) };
     const auto zero = _mm512_setzero_pd();
@@ -193,7 +188,7 @@ OV_WIDE_WEIGHER void edgeChunk (const WaveCoeffs& k, const ChunkSamples& samples
     constexpr auto eachStep = std::make_index_sequence<chunk>();
     for (int start = 0; start < numSteps; start += chunk)
     {
-        const auto samples = readChunk (source, start, numSamples);
+        const auto samples = readChunk (lanes, start, numSamples);
         // Most chunks lie inside the block with no run ending in them: every lane works at every step.
         const auto firstLagging = start - skew;
         const auto inside = firstLagging >= 0 && start + chunk <= numSamples;

@@ -15,11 +15,11 @@ struct Stage
 
 #if defined(__x86_64__)
 /** The weigher's two stages and its sums of squares on 512-bit vectors, for processors with
-    AVX-512 (F and DQ) only: both stages step at once in one vector, the first on sample t and the
-    second on sample t − 3, so a sample costs one pass of the recursion instead of two. Each lane's
-    arithmetic and its order are the four-lane path's, so the sums and states come out bit for bit
-    the same. Runs and lanes as `Weigher::laneRunSums` takes them; only the first `usedLanes`
-    lanes' states and sums are stored. */
+    AVX-512 (F, DQ and VL) only: both stages step at once in one vector, the first on sample t and
+    the second on sample t − 3, so a sample costs one pass of the recursion instead of two. Each
+    lane's arithmetic and its order are the four-lane path's, so the sums and states come out bit for
+    bit the same. Runs as `Weigher::laneRunSums` takes them; `lanes` holds all numLanes lanes'
+    samples, and only the first `usedLanes` lanes' states and sums are stored. */
 void weighOnWideWave (const Stage& shelf, const Stage& highPass, const float* const* lanes, int usedLanes, int numSamples,
                       int firstRunLength, int runLength, double* sums) noexcept;
 #endif
