@@ -33,6 +33,7 @@ LorvelProcessor::LorvelProcessor()
       state (*this, nullptr, stateType, lorvelparams::createLayout()),
       spectrumValue (state.getRawParameterValue ("spectrum"))
 {
+    bypassParameter = state.getParameter ("bypass");
     state.addParameterListener ("supOn", this);
     state.addParameterListener ("live", this);
 
@@ -139,7 +140,7 @@ juce::AudioProcessorEditor* LorvelProcessor::createEditor()
 
 juce::AudioProcessorParameter* LorvelProcessor::getBypassParameter() const
 {
-    return state.getParameter ("bypass");
+    return bypassParameter;
 }
 
 void LorvelProcessor::getStateInformation (juce::MemoryBlock& destData)

@@ -124,6 +124,8 @@ private:
     /** Reads the suppressor parameters, switches it on or off and runs it over the block. */
     void runSuppressor (juce::AudioBuffer<float>& mainBus, juce::AudioBuffer<float>& sidechainBus, int numChannels) noexcept;
 
+    // Looked up once: the VST3 wrapper asks for it on every block, and the tree looks it up by name.
+    juce::AudioProcessorParameter* bypassParameter = nullptr;
     family::IoStage io;
     family::DeltaStage delta;
     ThemeState theme;
