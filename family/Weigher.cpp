@@ -1,11 +1,11 @@
 #include "family/Weigher.h"
 
 #include "family/WideVectors.h"
-#include "family/WideWeigher.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace family
 {
@@ -20,14 +20,158 @@ constexpr double shelfMidExponent = 0.4996667741545416; // mid-band gain is abou
 constexpr double highPassOmegaTimesRate = 239.61222478638788; // 2 pi x 38.13547087602444 Hz
 constexpr double highPassTwoQ = 1.00065408;
 
-// Four lanes of doubles: plain vector code that compiles to two SSE2 registers on the baseline, one
-// AVX register on the wide path, and scalar code with the same results where there are none.
-using Lanes = double __attribute__ ((vector_size (32)));
+constexpr size_t numStates = Weigher::numStates;
+constexpr size_t segmentLength = Weigher::segmentLength;
+constexpr size_t groupSegments = 8; // segments weighed side by side
+constexpr int groupLength = (int) (groupSegments * segmentLength);
 
-void fill (Lanes& lanes, double value) noexcept
+// Plain vector code: the same arithmetic at every width, in as many registers as each width needs.
+using Lanes = double __attribute__ ((vector_size (32)));    // one value of each of four lanes or states
+using Segments = double __attribute__ ((vector_size (64))); // one sample of each of a group's segments
+using Row = float __attribute__ ((vector_size (32)));       // eight samples in a row
+
+using Filter = Weigher::Filter;
+
+/** One sample of both stages, for one lane (double) or many side by side. Vectors go by reference:
+    these are always inlined, and by value they would stand for an ABI that differs per width. */
+template <typename T>
+inline void stepBoth (const Filter& f, const T& x, T* s, T& out) noexcept
 {
-    lanes = Lanes { value, value, value, value };
+    // Each stage as y = b0·x + s1, s1' = (c1·x + s2) − a1·s1, s2' = c2·x − a2·s1: the transposed
+    // direct form rearranged so that a sample's recursion waits for one multiply and one subtraction.
+    const T shelf = f.b0 * x + s[0];
+    const T shelfNext = (f.c1 * x + s[1]) - f.a1 * s[0];
+    s[1] = f.c2 * x - f.a2 * s[0];
+    s[0] = shelfNext;
+    out = shelf + s[2];
+    const T highPassNext = (f.hc1 * shelf + s[3]) - f.ha1 * s[2];
+    s[3] = f.hc2 * shelf - f.ha2 * s[2];
+    s[2] = highPassNext;
 }
+
+/** What a segment's starting state adds to its output at sample n. */
+template <typename T>
+inline void addDecay (const Filter& f, size_t n, const T* start, T& out) noexcept
+{
+    const auto& d = f.decay[n];
+    out = out + (((d[0] * start[0] + d[1] * start[1]) + d[2] * start[2]) + d[3] * start[3]);
+}
+
+/** Moves `start` to the next segment's start, given the segment's response from a silent state. */
+template <typename T>
+inline void nextStart (const Filter& f, T* start, const T* silent) noexcept
+{
+    T next[numStates];
+    for (size_t i = 0; i < numStates; ++i)
+    {
+        const auto& a = f.across[i];
+        // Pairs first: the segments' chain waits on three additions per step rather than four.
+        next[i] = ((a[0] * start[0] + a[1] * start[1]) + (a[2] * start[2] + a[3] * start[3])) + silent[i];
+    }
+    std::copy (next, next + numStates, start);
+}
+
+/** Sample n0 .. n0 + 7 of each of the group's segments as eight vectors: vector n holds sample
+    n0 + n of every segment. `rows`: where each segment starts. */
+inline void readColumns (const float* const* rows, size_t n0, Segments* columns) noexcept
+{
+    Row r[groupSegments];
+    for (size_t j = 0; j < groupSegments; ++j)
+        std::memcpy (&r[j], rows[j] + n0, sizeof (Row));
+
+    // An 8 x 8 transpose: pairs, then fours, then halves.
+    const Row t0 = __builtin_shufflevector (r[0], r[1], 0, 8, 1, 9, 4, 12, 5, 13);
+    const Row t1 = __builtin_shufflevector (r[0], r[1], 2, 10, 3, 11, 6, 14, 7, 15);
+    const Row t2 = __builtin_shufflevector (r[2], r[3], 0, 8, 1, 9, 4, 12, 5, 13);
+    const Row t3 = __builtin_shufflevector (r[2], r[3], 2, 10, 3, 11, 6, 14, 7, 15);
+    const Row t4 = __builtin_shufflevector (r[4], r[5], 0, 8, 1, 9, 4, 12, 5, 13);
+    const Row t5 = __builtin_shufflevector (r[4], r[5], 2, 10, 3, 11, 6, 14, 7, 15);
+    const Row t6 = __builtin_shufflevector (r[6], r[7], 0, 8, 1, 9, 4, 12, 5, 13);
+    const Row t7 = __builtin_shufflevector (r[6], r[7], 2, 10, 3, 11, 6, 14, 7, 15);
+    const Row u0 = __builtin_shufflevector (t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+    const Row u1 = __builtin_shufflevector (t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+    const Row u2 = __builtin_shufflevector (t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+    const Row u3 = __builtin_shufflevector (t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+    const Row u4 = __builtin_shufflevector (t4, t6, 0, 1, 8, 9, 4, 5, 12, 13);
+    const Row u5 = __builtin_shufflevector (t4, t6, 2, 3, 10, 11, 6, 7, 14, 15);
+    const Row u6 = __builtin_shufflevector (t5, t7, 0, 1, 8, 9, 4, 5, 12, 13);
+    const Row u7 = __builtin_shufflevector (t5, t7, 2, 3, 10, 11, 6, 7, 14, 15);
+    const Row c[groupSegments] {
+        __builtin_shufflevector (u0, u4, 0, 1, 2, 3, 8, 9, 10, 11), __builtin_shufflevector (u1, u5, 0, 1, 2, 3, 8, 9, 10, 11),
+        __builtin_shufflevector (u2, u6, 0, 1, 2, 3, 8, 9, 10, 11), __builtin_shufflevector (u3, u7, 0, 1, 2, 3, 8, 9, 10, 11),
+        __builtin_shufflevector (u0, u4, 4, 5, 6, 7, 12, 13, 14, 15), __builtin_shufflevector (u1, u5, 4, 5, 6, 7, 12, 13, 14, 15),
+        __builtin_shufflevector (u2, u6, 4, 5, 6, 7, 12, 13, 14, 15), __builtin_shufflevector (u3, u7, 4, 5, 6, 7, 12, 13, 14, 15)
+    };
+    for (size_t n = 0; n < groupSegments; ++n)
+        columns[n] = __builtin_convertvector (c[n], Segments);
+}
+
+/** `count` (1 to 8) whole segments of `Signals` lanes from a segment start, each segment a run:
+    its sum of squares goes to sums[signal][segment], and each lane's state moves on to the end of
+    the last. */
+template <size_t Signals>
+inline void weighGroup (const Filter& f, const float* const* signals, size_t count, Weigher::LaneState* const* lanes,
+                        double (*sums)[groupSegments]) noexcept
+{
+    // Lanes past `count` stand in with the first segment's samples, and their results go nowhere.
+    const float* rows[Signals][groupSegments];
+    for (size_t s = 0; s < Signals; ++s)
+        for (size_t k = 0; k < groupSegments; ++k)
+            rows[s][k] = signals[s] + (k < count ? k : 0) * segmentLength;
+
+    // First every segment from a silent state, side by side...
+    Segments silentOut[Signals][segmentLength];
+    Segments silent[Signals][numStates] {};
+    for (size_t n0 = 0; n0 < segmentLength; n0 += groupSegments)
+    {
+        Segments x[Signals][groupSegments];
+        for (size_t s = 0; s < Signals; ++s)
+            readColumns (rows[s], n0, x[s]);
+        for (size_t n = 0; n < groupSegments; ++n)
+            for (size_t s = 0; s < Signals; ++s)
+                stepBoth (f, x[s][n], silent[s], silentOut[s][n0 + n]);
+    }
+
+    // ...then the true starting states, one segment after another, the lanes' chains interleaved...
+    double ends[Signals][numStates][groupSegments];
+    std::memcpy (ends, silent, sizeof (ends));
+    double starts[Signals][numStates][groupSegments];
+    Lanes column[numStates], chain[Signals];
+    std::memcpy (column, f.acrossColumns.data(), sizeof (column));
+    for (size_t s = 0; s < Signals; ++s)
+        std::memcpy (&chain[s], lanes[s]->start.data(), sizeof (Lanes));
+    for (size_t k = 0; k < groupSegments; ++k)
+        for (size_t s = 0; s < Signals; ++s)
+        {
+            const auto& c = chain[s];
+            for (size_t i = 0; i < numStates; ++i)
+                starts[s][i][k] = k < count ? c[i] : 0.0;
+            if (k < count)
+            {
+                // As nextStart, all four states at once.
+                const Lanes silentEnd { ends[s][0][k], ends[s][1][k], ends[s][2][k], ends[s][3][k] };
+                chain[s] = ((column[0] * c[0] + column[1] * c[1]) + (column[2] * c[2] + column[3] * c[3])) + silentEnd;
+            }
+        }
+    Segments start[Signals][numStates];
+    std::memcpy (start, starts, sizeof (start));
+    for (size_t s = 0; s < Signals; ++s)
+        std::memcpy (lanes[s]->start.data(), &chain[s], sizeof (Lanes));
+
+    // ...and what they add, side by side again.
+    Segments sum[Signals] {};
+    for (size_t n = 0; n < segmentLength; ++n)
+        for (size_t s = 0; s < Signals; ++s)
+        {
+            auto out = silentOut[s][n];
+            addDecay (f, n, start[s], out);
+            sum[s] += out * out;
+        }
+    for (size_t s = 0; s < Signals; ++s)
+        for (size_t k = 0; k < count; ++k)
+            sums[s][k] = sum[s][k];
+}
+
 } // namespace
 
 void Weigher::design (double sampleRate) noexcept
@@ -39,12 +183,14 @@ void Weigher::design (double sampleRate) noexcept
         const auto mid = std::pow (high, shelfMidExponent);
         const auto a0 = 1.0 + kOverQ + k * k;
 
-        auto& f = stages[0];
-        f.b0 = (high + mid * kOverQ + k * k) / a0;
-        f.b1 = 2.0 * (k * k - high) / a0;
-        f.b2 = (high - mid * kOverQ + k * k) / a0;
-        f.a1 = 2.0 * (k * k - 1.0) / a0;
-        f.a2 = (1.0 - kOverQ + k * k) / a0;
+        const auto b0 = (high + mid * kOverQ + k * k) / a0;
+        const auto b1 = 2.0 * (k * k - high) / a0;
+        const auto b2 = (high - mid * kOverQ + k * k) / a0;
+        filter.a1 = 2.0 * (k * k - 1.0) / a0;
+        filter.a2 = (1.0 - kOverQ + k * k) / a0;
+        filter.b0 = b0;
+        filter.c1 = b1 - filter.a1 * b0;
+        filter.c2 = b2 - filter.a2 * b0;
     }
     {
         // The recommendation keeps the numerator at 1, -2, 1 rather than dividing it by a0.
@@ -52,12 +198,21 @@ void Weigher::design (double sampleRate) noexcept
         const auto kOverQ = 2.0 * k / highPassTwoQ;
         const auto a0 = 1.0 + kOverQ + k * k;
 
-        auto& f = stages[1];
-        f.b0 = 1.0;
-        f.b1 = -2.0;
-        f.b2 = 1.0;
-        f.a1 = 2.0 * (k * k - 1.0) / a0;
-        f.a2 = (1.0 - kOverQ + k * k) / a0;
+        filter.ha1 = 2.0 * (k * k - 1.0) / a0;
+        filter.ha2 = (1.0 - kOverQ + k * k) / a0;
+        filter.hc1 = -2.0 - filter.ha1;
+        filter.hc2 = 1.0 - filter.ha2;
+    }
+
+    // A starting state's share of a segment, from the recursion itself run on silence.
+    for (size_t j = 0; j < numStates; ++j)
+    {
+        double s[numStates] {};
+        s[j] = 1.0;
+        for (size_t n = 0; n < segmentLength; ++n)
+            stepBoth (filter, 0.0, s, filter.decay[n][j]);
+        for (size_t i = 0; i < numStates; ++i)
+            filter.across[i][j] = filter.acrossColumns[j][i] = s[i];
     }
 
     designedRate = sampleRate;
@@ -66,74 +221,149 @@ void Weigher::design (double sampleRate) noexcept
 void Weigher::reset() noexcept
 {
     states = {};
+    position = 0;
 }
 
-weighing::Stage Weigher::recursionOf (size_t stage) noexcept
+/** Where the sums of squares go, run by run. */
+struct Weigher::RunSums
 {
-    // Each stage in the form y = b0·x + s1, s1' = (c1·x + s2) − a1·s1, s2' = c2·x − a2·s1, with
-    // c1 = b1 − a1·b0 and c2 = b2 − a2·b0, and s1, s2 the states before the sample: the same filter as
-    // the transposed direct form, but each sample's recursion waits for one multiply and one subtraction
-    // instead of four operations in a row.
-    const auto& f = stages[stage];
-    return { f.b0, f.b1 - f.a1 * f.b0, f.b2 - f.a2 * f.b0, f.a1, f.a2, states[stage].s1, states[stage].s2 };
-}
+    double* sums;
+    int numLanes;
+    int written = 0;
 
-void Weigher::weigh (const float* const* source, int numLanes, int numSamples, int firstRunLength, int runLength, double* sums) noexcept
-{
-    // All lanes side by side in one vector.
-    Lanes b0[numStages], c1[numStages], c2[numStages], a1[numStages], a2[numStages], s1[numStages], s2[numStages];
-    for (size_t s = 0; s < (size_t) numStages; ++s)
-    {
-        const auto f = recursionOf (s);
-        fill (b0[s], f.b0);
-        fill (c1[s], f.c1);
-        fill (c2[s], f.c2);
-        fill (a1[s], f.a1);
-        fill (a2[s], f.a2);
-        std::memcpy (&s1[s], f.s1, sizeof (Lanes));
-        std::memcpy (&s2[s], f.s2, sizeof (Lanes));
-    }
-
-    auto storeSum = [numLanes] (const Lanes& sum, double* runSums)
+    void store (const Lanes& laneSums) noexcept
     {
         for (int lane = 0; lane < numLanes; ++lane)
-            runSums[lane] = sum[lane];
-    };
+            sums[written * maxLanes + lane] = laneSums[lane];
+        ++written;
+    }
 
-    Lanes sum {};
-    auto runEnd = std::min (firstRunLength, numSamples);
-    for (int i = 0; i < numSamples; ++i)
+    /** Run `k` of a group's sums, laid out as sums[lane][k], of the lanes in `lanes`. */
+    void store (const double (*groupSums)[groupSegments], size_t k, const int* lanes, int numListed) noexcept
+    {
+        for (int i = 0; i < numListed; ++i)
+            sums[written * maxLanes + lanes[i]] = groupSums[lanes[i]][k];
+        ++written;
+    }
+};
+
+void Weigher::step (const float* const* source, int from, int to, Runs& runs, RunSums& out) noexcept
+{
+    // Locals, not members, so that the recursion stays in registers.
+    Lanes start[numStates], silent[numStates];
+    for (size_t lane = 0; lane < (size_t) maxLanes; ++lane)
+        for (size_t i = 0; i < numStates; ++i)
+        {
+            start[i][lane] = states[lane].start[i];
+            silent[i][lane] = states[lane].silent[i];
+        }
+    const auto f = filter;
+    auto sum = runs.sum;
+    auto runEnd = runs.end;
+    auto pos = position;
+
+    for (int i = from; i < to; ++i)
     {
         if (i == runEnd)
         {
-            storeSum (sum, sums);
-            sums += maxLanes;
+            out.store (sum);
             sum = Lanes {};
-            runEnd = std::min (runEnd + runLength, numSamples);
+            runEnd = std::min (runEnd + runs.length, runs.limit);
         }
 
-        auto x = Lanes { (double) source[0][i], (double) source[1][i], (double) source[2][i], (double) source[3][i] };
-        for (size_t s = 0; s < (size_t) numStages; ++s)
+        const auto x = Lanes { (double) source[0][i], (double) source[1][i], (double) source[2][i], (double) source[3][i] };
+        Lanes y;
+        stepBoth (f, x, silent, y);
+        addDecay (f, (size_t) pos, start, y);
+        sum += y * y;
+        if (++pos == segmentLength)
         {
-            const auto y = b0[s] * x + s1[s];
-            const auto next = (c1[s] * x + s2[s]) - a1[s] * s1[s];
-            s2[s] = c2[s] * x - a2[s] * s1[s];
-            s1[s] = next;
-            x = y;
+            nextStart (f, start, silent);
+            std::fill (silent, silent + numStates, Lanes {});
+            pos = 0;
         }
-        sum += x * x;
     }
 
     // A stand-in lane's state belongs to a lane this call did not weigh.
-    for (int lane = 0; lane < numLanes; ++lane)
-    {
-        for (size_t s = 0; s < (size_t) numStages; ++s)
+    for (size_t lane = 0; lane < (size_t) out.numLanes; ++lane)
+        for (size_t i = 0; i < numStates; ++i)
         {
-            states[s].s1[lane] = s1[s][lane];
-            states[s].s2[lane] = s2[s][lane];
+            states[lane].start[i] = start[i][lane];
+            states[lane].silent[i] = silent[i][lane];
         }
+    runs.sum = sum;
+    runs.end = runEnd;
+    position = pos;
+}
+
+void Weigher::weighSegments (const float* const* source, const int* distinct, int numDistinct, int from, int count,
+                             RunSums& out) noexcept
+{
+    // Lanes that repeat another's are left to the caller, who copies them.
+    double sums[maxLanes][groupSegments];
+    const auto weighLanes = [&] (auto signalsTag, int first)
+    {
+        constexpr auto numSignals = decltype (signalsTag)::value;
+        const float* signals[numSignals];
+        LaneState* lanes[numSignals];
+        double laneSums[numSignals][groupSegments];
+        for (size_t s = 0; s < numSignals; ++s)
+        {
+            signals[s] = source[distinct[first + (int) s]] + from;
+            lanes[s] = &states[(size_t) distinct[first + (int) s]];
+        }
+        weighGroup<numSignals> (filter, signals, (size_t) count, lanes, laneSums);
+        for (size_t s = 0; s < numSignals; ++s)
+            std::copy (laneSums[s], laneSums[s] + groupSegments, sums[distinct[first + (int) s]]);
+    };
+    switch (numDistinct)
+    {
+        case 4: weighLanes (std::integral_constant<size_t, 4>{}, 0); break;
+        case 3: weighLanes (std::integral_constant<size_t, 2>{}, 0); weighLanes (std::integral_constant<size_t, 1>{}, 2); break;
+        case 2: weighLanes (std::integral_constant<size_t, 2>{}, 0); break;
+        default: weighLanes (std::integral_constant<size_t, 1>{}, 0); break;
     }
-    storeSum (sum, sums);
+    for (size_t k = 0; k < (size_t) count; ++k)
+        out.store (sums, k, distinct, numDistinct);
+}
+
+int Weigher::weigh (const float* const* source, int numLanes, const int* distinct, int numDistinct, int numSamples,
+                    int firstRunLength, int runLength, double* sums) noexcept
+{
+    RunSums out { sums, numLanes };
+    Runs runs { Lanes {}, std::min (firstRunLength, numSamples), runLength, numSamples };
+
+    // Runs that are the segments go a group of segments at a time, sample by sample only at the
+    // ends; other runs sample by sample throughout.
+    const auto runsAreSegments = runLength == segmentLength && firstRunLength == segmentLength - position;
+    if (! runsAreSegments)
+    {
+        step (source, 0, numSamples, runs, out);
+        out.store (runs.sum);
+        return out.written;
+    }
+
+    auto i = std::min (position == 0 ? 0 : firstRunLength, numSamples);
+    if (i > 0)
+    {
+        step (source, 0, i, runs, out);
+        out.store (runs.sum);
+        runs.sum = Lanes {};
+    }
+    for (auto whole = (numSamples - i) / segmentLength; whole > 0;)
+    {
+        const auto count = std::min (whole, (int) groupSegments);
+        weighSegments (source, distinct, numDistinct, i, count, out);
+        i += count * segmentLength;
+        whole -= count;
+    }
+    if (i < numSamples || out.written == 0)
+    {
+        runs.end = numSamples;
+        step (source, i, numSamples, runs, out);
+        out.store (runs.sum);
+    }
+    return out.written;
 }
 
 void Weigher::laneSums (const float* const* lanes, int numLanes, int numSamples, double sampleRate, double* sums) noexcept
@@ -152,20 +382,41 @@ void Weigher::laneRunSums (const float* const* lanes, int numLanes, int numSampl
     if (numLanes < 1 || numLanes > maxLanes || firstRunLength < 1 || runLength < 1)
         return;
 
-    // Every path runs all lanes; those beyond `numLanes` stand in with lane 0's samples and are never
-    // stored.
+    // Lanes beyond `numLanes` stand in with lane 0's samples and are never stored.
     const float* source[maxLanes];
     for (int lane = 0; lane < maxLanes; ++lane)
         source[lane] = lanes[lane < numLanes ? lane : 0];
 
-#if defined(__x86_64__)
-    if (wide::widest() == wide::Width::avx512)
+    // Equal samples from equal states give equal results, so such a lane takes an earlier one's.
+    const auto repeats = [&] (int earlier, int lane)
     {
-        weighing::weighOnWideWave (recursionOf (0), recursionOf (1), source, numLanes, numSamples, firstRunLength, runLength, sums);
-        return;
+        return std::memcmp (&states[(size_t) earlier], &states[(size_t) lane], sizeof (LaneState)) == 0
+            && (source[earlier] == source[lane] || std::memcmp (source[earlier], source[lane], sizeof (float) * (size_t) std::max (numSamples, 0)) == 0);
+    };
+    int sameAs[maxLanes], distinct[maxLanes];
+    auto numDistinct = 0;
+    for (int lane = 0; lane < numLanes; ++lane)
+    {
+        sameAs[lane] = lane;
+        for (int earlier = 0; earlier < lane && sameAs[lane] == lane; ++earlier)
+            if (sameAs[earlier] == earlier && repeats (earlier, lane))
+                sameAs[lane] = earlier;
+        if (sameAs[lane] == lane)
+            distinct[numDistinct++] = lane;
     }
-#endif
-    wide::run ([&] { weigh (source, numLanes, numSamples, firstRunLength, runLength, sums); });
+
+    auto runs = 0;
+    wide::run ([&] { runs = weigh (source, numLanes, distinct, numDistinct, numSamples, firstRunLength, runLength, sums); });
+
+    for (int lane = 0; lane < numLanes; ++lane)
+    {
+        const auto from = sameAs[lane];
+        if (from == lane)
+            continue;
+        states[(size_t) lane] = states[(size_t) from];
+        for (int run = 0; run < runs; ++run)
+            sums[run * maxLanes + lane] = sums[run * maxLanes + from];
+    }
 }
 
 double Weigher::sumOfSquares (const float* const* channels, int numChannels, int numSamples, double sampleRate) noexcept

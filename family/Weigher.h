@@ -1,7 +1,5 @@
 #pragma once
 
-#include "family/WideWeigher.h"
-
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -9,11 +7,21 @@
 namespace family
 {
 /** K-weighting of ITU-R BS.1770 (a high shelf, then a high-pass) for loudness measurement of the
-    first two channels, in double precision. Audio thread only. */
+    first two channels, in double precision. Audio thread only.
+
+    The filters run in segments of `segmentLength` samples counted from `reset`: a segment's output
+    is its response from a silent state plus the decay of the state it starts from, and that state
+    follows from the previous segment's by one matrix step. Segments then run side by side in vector
+    lanes, instead of each sample waiting on the one before. Every sample's arithmetic depends only
+    on its place in the segment grid, so the sums come out the same bit for bit whatever the lengths
+    of the calls, the lanes weighed together, or the vector width. */
 class Weigher
 {
 public:
     static constexpr int maxChannels = 2;
+    static constexpr int maxLanes = 4;
+    static constexpr int segmentLength = 32;
+    static constexpr int numStates = 4; // two per stage
 
     /** The K-weighted mean square of the block (averaged over the channels), advancing the filter states. */
     double power (const juce::AudioBuffer<float>& buffer, double sampleRate) noexcept;
@@ -23,44 +31,69 @@ public:
     double sumOfSquares (const float* const* channels, int numChannels, int numSamples, double sampleRate) noexcept;
 
     /** Like sumOfSquares, but for up to `maxLanes` independent signals at once, each lane with its
-        own filter states and its own sum in `sums`: cheaper than one call per signal, since the
-        lanes' recursions overlap. A lane keeps its states from call to call. */
+        own filter states and its own sum in `sums`: cheaper than one call per signal. A lane keeps
+        its states from call to call. */
     void laneSums (const float* const* lanes, int numLanes, int numSamples, double sampleRate, double* sums) noexcept;
 
     /** Like laneSums, but with a sum for each run of samples: the first run is `firstRunLength`
         samples long, each later one `runLength` (the last may end early at `numSamples`). Run r's sum
-        of lane l goes to sums[r * maxLanes + l]; `sums` needs room for every run. One call for many
-        short runs saves setting the filters up for each. */
+        of lane l goes to sums[r * maxLanes + l]; `sums` needs room for every run. Runs of
+        `segmentLength` that start where segments do are the fast case. A lane whose samples and
+        states equal an earlier lane's (the output of a neutral path beside its input) is weighed
+        once for both. */
     void laneRunSums (const float* const* lanes, int numLanes, int numSamples, int firstRunLength, int runLength,
                       double sampleRate, double* sums) noexcept;
 
     void reset() noexcept;
 
-    static constexpr int maxLanes = weighing::numLanes;
+    /** Both stages as the recursion runs them, y = b0·x + s1, s1' = (c1·x + s2) − a1·s1,
+        s2' = c2·x − a2·s1 (the high-pass has b0 = 1), and what a segment's starting state does. */
+    struct Filter
+    {
+        double b0 = 1.0, c1 = 0.0, c2 = 0.0, a1 = 0.0, a2 = 0.0; // the shelf
+        double hc1 = 0.0, hc2 = 0.0, ha1 = 0.0, ha2 = 0.0;       // the high-pass
+        // The output at sample n of a silent segment per unit of each starting state.
+        std::array<std::array<double, numStates>, segmentLength> decay {};
+        // The state after a silent segment: across[i][j] per unit of starting state j.
+        std::array<std::array<double, numStates>, numStates> across {};
+        std::array<std::array<double, numStates>, numStates> acrossColumns {}; // the same by columns
+    };
+
+    /** One lane's states: the shelf's s1, s2, then the high-pass's. */
+    struct LaneState
+    {
+        std::array<double, numStates> start {}; // at the start of the running segment
+        std::array<double, numStates> silent {}; // the running segment's response from a silent state
+    };
 
 private:
-    struct Biquad
+    using Lanes = double __attribute__ ((vector_size (32))); // one value of each lane
+
+    /** The running run of a call: its sum so far, where it ends, and the runs' length and end. */
+    struct Runs
     {
-        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+        Lanes sum;
+        int end;
+        int length;
+        int limit;
     };
 
-    /** One stage's recursion state for every lane, side by side as the vector that runs them holds them. */
-    struct LaneStates
-    {
-        double s1[maxLanes] {};
-        double s2[maxLanes] {};
-    };
-
-    static constexpr int numStages = 2;
+    struct RunSums;
 
     void design (double sampleRate) noexcept;
-    /** Stage `stage` in the form the recursion runs, with its lanes' states. */
-    weighing::Stage recursionOf (size_t stage) noexcept;
-    /** `source`: all maxLanes lanes' samples; only the first `numLanes` lanes' states and sums are stored. */
-    void weigh (const float* const* source, int numLanes, int numSamples, int firstRunLength, int runLength, double* sums) noexcept;
+    /** Weighs all lanes and returns how many runs' sums it wrote; segments go only through the
+        lanes in `distinct`, and the others of the first `numLanes` are left to the caller. */
+    int weigh (const float* const* source, int numLanes, const int* distinct, int numDistinct, int numSamples,
+               int firstRunLength, int runLength, double* sums) noexcept;
+    /** Samples [from, to) of all lanes one at a time, storing the runs that end on the way. */
+    void step (const float* const* source, int from, int to, Runs& runs, RunSums& out) noexcept;
+    /** `count` whole segments of the `distinct` lanes from `from`, a run each. */
+    void weighSegments (const float* const* source, const int* distinct, int numDistinct, int from, int count,
+                        RunSums& out) noexcept;
 
     double designedRate = 0.0;
-    std::array<Biquad, numStages> stages;
-    std::array<LaneStates, numStages> states {};
+    Filter filter;
+    std::array<LaneState, maxLanes> states {};
+    int position = 0; // samples into the running segment
 };
 } // namespace family

@@ -277,3 +277,87 @@ TEST (Weigher, EveryVectorPathGivesTheSameSumsAndStatesAtEveryLengthAndRunPlacem
                         << numLanes << " lanes, runs of " << runs.first << " then " << runs.length << ", value " << i << ", width " << w;
         }
 }
+
+namespace
+{
+/** Weighs `calls` in turn, each with runs on the grid of segments (as the gain match's steps are),
+    and returns every run's sum of every lane, in order. `oneRunEach`: each call is one run, given
+    as such, which keeps it off the path that weighs segments side by side. */
+std::vector<double> weighedInCalls (family::Weigher& weigher, const std::vector<std::vector<float>>& signals,
+                                    const std::array<int, family::Weigher::maxLanes>& laneSignal, int numLanes,
+                                    const std::vector<int>& calls, bool oneRunEach)
+{
+    constexpr int grid = family::Weigher::segmentLength;
+    std::vector<double> all;
+    int start = 0;
+    for (const auto length : calls)
+    {
+        const float* lanes[family::Weigher::maxLanes];
+        for (int lane = 0; lane < numLanes; ++lane)
+            lanes[lane] = signals[(size_t) laneSignal[(size_t) lane]].data() + start;
+        const auto runs = 1 + (start + length - 1) / grid - start / grid;
+        std::vector<double> sums ((size_t) runs * family::Weigher::maxLanes);
+        if (oneRunEach)
+            weigher.laneRunSums (lanes, numLanes, length, length, length + 1, 48000.0, sums.data());
+        else
+            weigher.laneRunSums (lanes, numLanes, length, grid - start % grid, grid, 48000.0, sums.data());
+        for (int run = 0; run < runs; ++run)
+            all.insert (all.end(), sums.begin() + run * family::Weigher::maxLanes, sums.begin() + run * family::Weigher::maxLanes + numLanes);
+        start += length;
+    }
+    return all;
+}
+
+/** The same samples in calls cut at every segment boundary, which only the sample-by-sample path takes. */
+std::vector<int> cutAtSegments (const std::vector<int>& calls)
+{
+    constexpr int grid = family::Weigher::segmentLength;
+    std::vector<int> pieces;
+    int start = 0;
+    for (const auto length : calls)
+    {
+        for (auto at = start; at < start + length;)
+        {
+            const auto next = std::min ((at / grid + 1) * grid, start + length);
+            pieces.push_back (next - at);
+            at = next;
+        }
+        start += length;
+    }
+    return pieces;
+}
+} // namespace
+
+TEST (Weigher, SegmentsSideBySideSumAsOneSampleAfterAnotherAtEveryWidth)
+{
+    // Long calls go through groups of segments side by side (whole groups, shorter ones, and the ends
+    // sample by sample); cut at every segment, the same samples go one at a time. Lane sets with a
+    // lane that repeats another's samples take the shortcut that weighs it once.
+    const std::vector<int> calls { 13, 700, 300, 256, 64, 5, 2100, 7 };
+    const auto signals = noiseLanes (std::accumulate (calls.begin(), calls.end(), 0));
+    struct Lanes
+    {
+        int count;
+        std::array<int, family::Weigher::maxLanes> signal;
+    };
+
+    for (const auto lanes : { Lanes { 1, { 0, 0, 0, 0 } }, Lanes { 3, { 0, 1, 2, 0 } }, Lanes { 4, { 0, 1, 2, 3 } },
+                              Lanes { 4, { 0, 0, 1, 1 } }, Lanes { 4, { 2, 1, 2, 3 } } })
+    {
+        family::wide::limit (family::wide::Width::baseline);
+        family::Weigher reference;
+        const auto oneByOne = weighedInCalls (reference, signals, lanes.signal, lanes.count, cutAtSegments (calls), true);
+
+        for (const auto width : { family::wide::Width::avx512, family::wide::Width::avx2, family::wide::Width::baseline })
+        {
+            family::wide::limit (width);
+            family::Weigher weigher;
+            const auto together = weighedInCalls (weigher, signals, lanes.signal, lanes.count, calls, false);
+            ASSERT_EQ (together.size(), oneByOne.size());
+            for (size_t i = 0; i < together.size(); ++i)
+                ASSERT_EQ (together[i], oneByOne[i]) << lanes.count << " lanes from signals " << lanes.signal[0] << lanes.signal[1]
+                                                     << lanes.signal[2] << lanes.signal[3] << ", value " << i << ", width " << (int) width;
+        }
+    }
+    family::wide::limit (family::wide::Width::avx512);
+}

@@ -14,10 +14,10 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-juce::AudioBuffer<float> noiseBlock()
+juce::AudioBuffer<float> noiseBlock (juce::int64 seed = 17)
 {
     juce::AudioBuffer<float> block (2, blockSize);
-    juce::Random random (17);
+    juce::Random random (seed);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < blockSize; ++i)
             block.setSample (ch, i, 0.25f * (random.nextFloat() * 2.0f - 1.0f));
@@ -58,6 +58,22 @@ void io_WeigherFourLanes (benchmark::State& state)
     });
 }
 
+/** The gain match's weighing: steps of 32 samples, four lanes of which `distinct` differ (a
+    neutral path's output repeats its input). */
+void io_WeigherSteps (benchmark::State& state, int distinct)
+{
+    family::Weigher weigher;
+    const auto other = noiseBlock (18);
+    timeStage (state, [&] (juce::AudioBuffer<float>& block)
+    {
+        const auto& outputs = distinct == 4 ? other : block;
+        const float* lanes[] { block.getReadPointer (0), outputs.getReadPointer (0), block.getReadPointer (1), outputs.getReadPointer (1) };
+        double sums[(blockSize / 32 + 1) * 4];
+        weigher.laneRunSums (lanes, 4, blockSize, 32, 32, sampleRate, sums);
+        benchmark::DoNotOptimize (sums);
+    });
+}
+
 void io_DryLine (benchmark::State& state)
 {
     family::DryLine line;
@@ -90,6 +106,8 @@ void io_SpectrumTap (benchmark::State& state)
 
 BENCHMARK (io_GainMatch);
 BENCHMARK (io_WeigherFourLanes);
+BENCHMARK_CAPTURE (io_WeigherSteps, fourDistinct, 4);
+BENCHMARK_CAPTURE (io_WeigherSteps, twoDistinct, 2);
 BENCHMARK (io_DryLine);
 BENCHMARK (io_DeltaCapture);
 BENCHMARK_CAPTURE (io_MeterTaps, samplePeak, false);
