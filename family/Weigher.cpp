@@ -3,6 +3,9 @@
 #include "family/WideVectors.h"
 
 #include <algorithm>
+#if defined(__x86_64__)
+ #include <immintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -71,9 +74,14 @@ inline void nextStart (const Filter& f, T* start, const T* silent) noexcept
     std::copy (next, next + numStates, start);
 }
 
-/** Sample n0 .. n0 + 7 of each of the group's segments as eight vectors: vector n holds sample
+/** Reads samples n0 .. n0 + 7 of each of a group's segments as eight vectors: vector n holds sample
     n0 + n of every segment. `rows`: where each segment starts. */
-inline void readColumns (const float* const* rows, size_t n0, Segments* columns) noexcept
+struct PlainColumns
+{
+    static void read (const float* const* rows, size_t n0, Segments* columns) noexcept;
+};
+
+inline void PlainColumns::read (const float* const* rows, size_t n0, Segments* columns) noexcept
 {
     Row r[groupSegments];
     for (size_t j = 0; j < groupSegments; ++j)
@@ -106,10 +114,45 @@ inline void readColumns (const float* const* rows, size_t n0, Segments* columns)
         columns[n] = __builtin_convertvector (c[n], Segments);
 }
 
+#if defined(__x86_64__)
+/** The same with 512-bit permutes of two rows at a time, and one widening per column: about half the
+    instructions the plain code compiles to there. The values are the same. */
+struct WideColumns
+{
+    [[gnu::target ("avx2,avx512f,avx512vl,avx512bw,avx512dq")]] static void read (const float* const* rows, size_t n0,
+                                                                                Segments* columns) noexcept
+    {
+        __m512 rowPairs[4];
+        for (size_t j = 0; j < 4; ++j)
+            rowPairs[j] = _mm512_insertf32x8 (_mm512_castps256_ps512 (_mm256_loadu_ps (rows[2 * j] + n0)), _mm256_loadu_ps (rows[2 * j + 1] + n0), 1);
+        const auto r01 = rowPairs[0], r23 = rowPairs[1], r45 = rowPairs[2], r67 = rowPairs[3];
+
+        // Columns 0-3, then 4-7, of four rows at a time...
+        const auto firstFour = _mm512_setr_epi32 (0, 8, 16, 24, 1, 9, 17, 25, 2, 10, 18, 26, 3, 11, 19, 27);
+        const auto lastFour = _mm512_setr_epi32 (4, 12, 20, 28, 5, 13, 21, 29, 6, 14, 22, 30, 7, 15, 23, 31);
+        const auto upper0 = _mm512_permutex2var_ps (r01, firstFour, r23), upper4 = _mm512_permutex2var_ps (r01, lastFour, r23);
+        const auto lower0 = _mm512_permutex2var_ps (r45, firstFour, r67), lower4 = _mm512_permutex2var_ps (r45, lastFour, r67);
+
+        // ...then two whole columns to a vector.
+        const auto evenPair = _mm512_setr_epi32 (0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23);
+        const auto oddPair = _mm512_setr_epi32 (8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31);
+        const __m512 pairs[] { _mm512_permutex2var_ps (upper0, evenPair, lower0), _mm512_permutex2var_ps (upper0, oddPair, lower0),
+                               _mm512_permutex2var_ps (upper4, evenPair, lower4), _mm512_permutex2var_ps (upper4, oddPair, lower4) };
+        for (size_t q = 0; q < 4; ++q)
+        {
+            const auto first = _mm512_cvtps_pd (_mm512_castps512_ps256 (pairs[q]));
+            const auto second = _mm512_cvtps_pd (_mm512_extractf32x8_ps (pairs[q], 1));
+            std::memcpy (&columns[2 * q], &first, sizeof (Segments));
+            std::memcpy (&columns[2 * q + 1], &second, sizeof (Segments));
+        }
+    }
+};
+#endif
+
 /** `count` (1 to 8) whole segments of `Signals` lanes from a segment start, each segment a run:
     its sum of squares goes to sums[signal][segment], and each lane's state moves on to the end of
     the last. */
-template <size_t Signals>
+template <size_t Signals, typename Columns>
 inline void weighGroup (const Filter& f, const float* const* signals, size_t count, Weigher::LaneState* const* lanes,
                         double (*sums)[groupSegments]) noexcept
 {
@@ -126,7 +169,7 @@ inline void weighGroup (const Filter& f, const float* const* signals, size_t cou
     {
         Segments x[Signals][groupSegments];
         for (size_t s = 0; s < Signals; ++s)
-            readColumns (rows[s], n0, x[s]);
+            Columns::read (rows[s], n0, x[s]);
         for (size_t n = 0; n < groupSegments; ++n)
             for (size_t s = 0; s < Signals; ++s)
                 stepBoth (f, x[s][n], silent[s], silentOut[s][n0 + n]);
@@ -296,6 +339,7 @@ void Weigher::step (const float* const* source, int from, int to, Runs& runs, Ru
     position = pos;
 }
 
+template <typename Columns>
 void Weigher::weighSegments (const float* const* source, const int* distinct, int numDistinct, int from, int count,
                              RunSums& out) noexcept
 {
@@ -312,7 +356,7 @@ void Weigher::weighSegments (const float* const* source, const int* distinct, in
             signals[s] = source[distinct[first + (int) s]] + from;
             lanes[s] = &states[(size_t) distinct[first + (int) s]];
         }
-        weighGroup<numSignals> (filter, signals, (size_t) count, lanes, laneSums);
+        weighGroup<numSignals, Columns> (filter, signals, (size_t) count, lanes, laneSums);
         for (size_t s = 0; s < numSignals; ++s)
             std::copy (laneSums[s], laneSums[s] + groupSegments, sums[distinct[first + (int) s]]);
     };
@@ -327,6 +371,7 @@ void Weigher::weighSegments (const float* const* source, const int* distinct, in
         out.store (sums, k, distinct, numDistinct);
 }
 
+template <typename Columns>
 int Weigher::weigh (const float* const* source, int numLanes, const int* distinct, int numDistinct, int numSamples,
                     int firstRunLength, int runLength, double* sums) noexcept
 {
@@ -353,7 +398,7 @@ int Weigher::weigh (const float* const* source, int numLanes, const int* distinc
     for (auto whole = (numSamples - i) / segmentLength; whole > 0;)
     {
         const auto count = std::min (whole, (int) groupSegments);
-        weighSegments (source, distinct, numDistinct, i, count, out);
+        weighSegments<Columns> (source, distinct, numDistinct, i, count, out);
         i += count * segmentLength;
         whole -= count;
     }
@@ -406,7 +451,12 @@ void Weigher::laneRunSums (const float* const* lanes, int numLanes, int numSampl
     }
 
     auto runs = 0;
-    wide::run ([&] { runs = weigh (source, numLanes, distinct, numDistinct, numSamples, firstRunLength, runLength, sums); });
+#if defined(__x86_64__)
+    if (wide::widest() == wide::Width::avx512)
+        wide::runAvx512 ([&] { runs = weigh<WideColumns> (source, numLanes, distinct, numDistinct, numSamples, firstRunLength, runLength, sums); });
+    else
+#endif
+        wide::run ([&] { runs = weigh<PlainColumns> (source, numLanes, distinct, numDistinct, numSamples, firstRunLength, runLength, sums); });
 
     for (int lane = 0; lane < numLanes; ++lane)
     {

@@ -83,11 +83,13 @@ private:
     void design (double sampleRate) noexcept;
     /** Weighs all lanes and returns how many runs' sums it wrote; segments go only through the
         lanes in `distinct`, and the others of the first `numLanes` are left to the caller. */
+    template <typename Columns>
     int weigh (const float* const* source, int numLanes, const int* distinct, int numDistinct, int numSamples,
                int firstRunLength, int runLength, double* sums) noexcept;
     /** Samples [from, to) of all lanes one at a time, storing the runs that end on the way. */
     void step (const float* const* source, int from, int to, Runs& runs, RunSums& out) noexcept;
     /** `count` whole segments of the `distinct` lanes from `from`, a run each. */
+    template <typename Columns>
     void weighSegments (const float* const* source, const int* distinct, int numDistinct, int from, int count,
                         RunSums& out) noexcept;
 
