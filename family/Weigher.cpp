@@ -149,70 +149,100 @@ struct WideColumns
 };
 #endif
 
-/** `count` (1 to 8) whole segments of `Signals` lanes from a segment start, each segment a run:
-    its sum of squares goes to sums[signal][segment], and each lane's state moves on to the end of
-    the last. */
-template <size_t Signals, typename Columns>
-inline void weighGroup (const Filter& f, const float* const* signals, size_t count, Weigher::LaneState* const* lanes,
-                        double (*sums)[groupSegments]) noexcept
+/** `count` (1 to PerSignal) whole segments of each of `Signals` lanes from a segment start, each
+    segment a run: its sum of squares goes to sums[signal][segment], and each lane's state moves on
+    to the end of the last. A vector holds PerSignal segments of each of 8 / PerSignal signals, so
+    that a call with few segments still fills the vectors. Signals past `numSignals` stand in with
+    the first one's samples, as do segments past `count`; their results go nowhere. */
+template <size_t PerSignal, size_t Signals, typename Columns>
+inline void weighGroup (const Filter& f, const float* const* signals, size_t numSignals, size_t count,
+                        Weigher::LaneState* const* lanes, double (*sums)[groupSegments]) noexcept
 {
-    // Lanes past `count` stand in with the first segment's samples, and their results go nowhere.
-    const float* rows[Signals][groupSegments];
-    for (size_t s = 0; s < Signals; ++s)
-        for (size_t k = 0; k < groupSegments; ++k)
-            rows[s][k] = signals[s] + (k < count ? k : 0) * segmentLength;
+    constexpr auto perVector = groupSegments / PerSignal;
+    constexpr auto vectors = (Signals + perVector - 1) / perVector;
+    static_assert (groupSegments % PerSignal == 0);
+    const auto inUse = [&] (size_t signal, size_t segment) { return signal < numSignals && segment < count; };
+
+    const float* rows[vectors][groupSegments];
+    for (size_t v = 0; v < vectors; ++v)
+        for (size_t j = 0; j < groupSegments; ++j)
+        {
+            const auto signal = v * perVector + j / PerSignal, segment = j % PerSignal;
+            rows[v][j] = inUse (signal, segment) ? signals[signal] + segment * segmentLength : signals[0];
+        }
 
     // First every segment from a silent state, side by side...
-    Segments silentOut[Signals][segmentLength];
-    Segments silent[Signals][numStates] {};
+    Segments silentOut[vectors][segmentLength];
+    Segments silent[vectors][numStates] {};
     for (size_t n0 = 0; n0 < segmentLength; n0 += groupSegments)
     {
-        Segments x[Signals][groupSegments];
-        for (size_t s = 0; s < Signals; ++s)
-            Columns::read (rows[s], n0, x[s]);
+        Segments x[vectors][groupSegments];
+        for (size_t v = 0; v < vectors; ++v)
+            Columns::read (rows[v], n0, x[v]);
         for (size_t n = 0; n < groupSegments; ++n)
-            for (size_t s = 0; s < Signals; ++s)
-                stepBoth (f, x[s][n], silent[s], silentOut[s][n0 + n]);
+            for (size_t v = 0; v < vectors; ++v)
+                stepBoth (f, x[v][n], silent[v], silentOut[v][n0 + n]);
     }
 
-    // ...then the true starting states, one segment after another, the lanes' chains interleaved...
-    double ends[Signals][numStates][groupSegments];
+    // ...then the true starting states, one segment after another, the signals' chains interleaved...
+    double ends[vectors][numStates][groupSegments];
     std::memcpy (ends, silent, sizeof (ends));
-    double starts[Signals][numStates][groupSegments];
+    double starts[vectors][numStates][groupSegments];
+    if constexpr (vectors * perVector > Signals)
+        std::fill (&starts[0][0][0], &starts[0][0][0] + sizeof (starts) / sizeof (double), 0.0); // lanes of no signal
     Lanes column[numStates], chain[Signals];
     std::memcpy (column, f.acrossColumns.data(), sizeof (column));
-    for (size_t s = 0; s < Signals; ++s)
-        std::memcpy (&chain[s], lanes[s]->start.data(), sizeof (Lanes));
-    for (size_t k = 0; k < groupSegments; ++k)
-        for (size_t s = 0; s < Signals; ++s)
+    for (size_t signal = 0; signal < Signals; ++signal)
+        std::memcpy (&chain[signal], lanes[signal < numSignals ? signal : 0]->start.data(), sizeof (Lanes));
+    for (size_t segment = 0; segment < PerSignal; ++segment)
+        for (size_t signal = 0; signal < Signals; ++signal)
         {
-            const auto& c = chain[s];
+            const auto v = signal / perVector, j = (signal % perVector) * PerSignal + segment;
+            const auto& c = chain[signal];
+            const auto used = inUse (signal, segment);
             for (size_t i = 0; i < numStates; ++i)
-                starts[s][i][k] = k < count ? c[i] : 0.0;
-            if (k < count)
+                starts[v][i][j] = used ? c[i] : 0.0;
+            if (used)
             {
                 // As nextStart, all four states at once.
-                const Lanes silentEnd { ends[s][0][k], ends[s][1][k], ends[s][2][k], ends[s][3][k] };
-                chain[s] = ((column[0] * c[0] + column[1] * c[1]) + (column[2] * c[2] + column[3] * c[3])) + silentEnd;
+                const Lanes silentEnd { ends[v][0][j], ends[v][1][j], ends[v][2][j], ends[v][3][j] };
+                chain[signal] = ((column[0] * c[0] + column[1] * c[1]) + (column[2] * c[2] + column[3] * c[3])) + silentEnd;
             }
         }
-    Segments start[Signals][numStates];
+    Segments start[vectors][numStates];
     std::memcpy (start, starts, sizeof (start));
-    for (size_t s = 0; s < Signals; ++s)
-        std::memcpy (lanes[s]->start.data(), &chain[s], sizeof (Lanes));
+    for (size_t signal = 0; signal < numSignals; ++signal)
+        std::memcpy (lanes[signal]->start.data(), &chain[signal], sizeof (Lanes));
 
     // ...and what they add, side by side again.
-    Segments sum[Signals] {};
+    Segments sum[vectors] {};
     for (size_t n = 0; n < segmentLength; ++n)
-        for (size_t s = 0; s < Signals; ++s)
+        for (size_t v = 0; v < vectors; ++v)
         {
-            auto out = silentOut[s][n];
-            addDecay (f, n, start[s], out);
-            sum[s] += out * out;
+            auto out = silentOut[v][n];
+            addDecay (f, n, start[v], out);
+            sum[v] += out * out;
         }
-    for (size_t s = 0; s < Signals; ++s)
-        for (size_t k = 0; k < count; ++k)
-            sums[s][k] = sum[s][k];
+    for (size_t signal = 0; signal < numSignals; ++signal)
+        for (size_t segment = 0; segment < count; ++segment)
+            sums[signal][segment] = sum[signal / perVector][(signal % perVector) * PerSignal + segment];
+}
+
+/** weighGroup with the packing that fills the vectors best for `count` segments of `numSignals` (1 to 4). */
+template <typename Columns>
+inline void weighGroupPacked (const Filter& f, const float* const* signals, size_t numSignals, size_t count,
+                              Weigher::LaneState* const* lanes, double (*sums)[groupSegments]) noexcept
+{
+    const auto four = numSignals > 2;
+    if (count > 4)
+        four ? weighGroup<8, 4, Columns> (f, signals, numSignals, count, lanes, sums)
+             : weighGroup<8, 2, Columns> (f, signals, numSignals, count, lanes, sums);
+    else if (count > 2)
+        four ? weighGroup<4, 4, Columns> (f, signals, numSignals, count, lanes, sums)
+             : weighGroup<4, 2, Columns> (f, signals, numSignals, count, lanes, sums);
+    else
+        four ? weighGroup<2, 4, Columns> (f, signals, numSignals, count, lanes, sums)
+             : weighGroup<2, 2, Columns> (f, signals, numSignals, count, lanes, sums);
 }
 
 } // namespace
@@ -281,11 +311,11 @@ struct Weigher::RunSums
         ++written;
     }
 
-    /** Run `k` of a group's sums, laid out as sums[lane][k], of the lanes in `lanes`. */
+    /** Run `k` of the lanes in `lanes`, whose sums are laid out as groupSums[i][k] for lanes[i]. */
     void store (const double (*groupSums)[groupSegments], size_t k, const int* lanes, int numListed) noexcept
     {
         for (int i = 0; i < numListed; ++i)
-            sums[written * maxLanes + lanes[i]] = groupSums[lanes[i]][k];
+            sums[written * maxLanes + lanes[i]] = groupSums[i][k];
         ++written;
     }
 };
@@ -344,29 +374,15 @@ void Weigher::weighSegments (const float* const* source, const int* distinct, in
                              RunSums& out) noexcept
 {
     // Lanes that repeat another's are left to the caller, who copies them.
-    double sums[maxLanes][groupSegments];
-    const auto weighLanes = [&] (auto signalsTag, int first)
+    const float* signals[maxLanes];
+    LaneState* lanes[maxLanes];
+    for (size_t d = 0; d < (size_t) numDistinct; ++d)
     {
-        constexpr auto numSignals = decltype (signalsTag)::value;
-        const float* signals[numSignals];
-        LaneState* lanes[numSignals];
-        double laneSums[numSignals][groupSegments];
-        for (size_t s = 0; s < numSignals; ++s)
-        {
-            signals[s] = source[distinct[first + (int) s]] + from;
-            lanes[s] = &states[(size_t) distinct[first + (int) s]];
-        }
-        weighGroup<numSignals, Columns> (filter, signals, (size_t) count, lanes, laneSums);
-        for (size_t s = 0; s < numSignals; ++s)
-            std::copy (laneSums[s], laneSums[s] + groupSegments, sums[distinct[first + (int) s]]);
-    };
-    switch (numDistinct)
-    {
-        case 4: weighLanes (std::integral_constant<size_t, 4>{}, 0); break;
-        case 3: weighLanes (std::integral_constant<size_t, 2>{}, 0); weighLanes (std::integral_constant<size_t, 1>{}, 2); break;
-        case 2: weighLanes (std::integral_constant<size_t, 2>{}, 0); break;
-        default: weighLanes (std::integral_constant<size_t, 1>{}, 0); break;
+        signals[d] = source[distinct[d]] + from;
+        lanes[d] = &states[(size_t) distinct[d]];
     }
+    double sums[maxLanes][groupSegments];
+    weighGroupPacked<Columns> (filter, signals, (size_t) numDistinct, (size_t) count, lanes, sums);
     for (size_t k = 0; k < (size_t) count; ++k)
         out.store (sums, k, distinct, numDistinct);
 }
