@@ -31,6 +31,8 @@ void GainMatch::prepare (double newSampleRate) noexcept
     amountStep = (float) std::min (1.0, stepLength / (fadeSeconds * sampleRate));
 
     weigher.reset();
+    for (auto& lane : pendingSamples)
+        lane.fill (0.0f);
     stepPosition = stepChannels = 0;
     stepValid = true;
     stepInput = stepOutput = gateLevel = smoothedInput = smoothedOutput = 0.0;
@@ -57,18 +59,21 @@ void GainMatch::process (const float* const* delayedInput, juce::AudioBuffer<flo
         measure (delayedInput, output, done, length);
 
         const auto* sums = batchSums.data();
-        for (auto start = done; start < done + length; sums += Weigher::maxLanes)
+        for (auto start = done; start < done + length;)
         {
             const auto pieceLength = std::min (done + length - start, stepLength - stepPosition);
             stepValid = stepValid && start >= validFrom;
-            stepInput += sums[0] + sums[2];
-            stepOutput += sums[1] + sums[3];
             applyGain (output, start, pieceLength);
 
             start += pieceLength;
             stepPosition += pieceLength;
             if (stepPosition == stepLength)
+            {
+                stepInput = sums[0] + sums[2];
+                stepOutput = sums[1] + sums[3];
+                sums += Weigher::maxLanes;
                 finishStep (inEffect, hold);
+            }
         }
         done += length;
     }
@@ -78,19 +83,57 @@ void GainMatch::measure (const float* const* delayedInput, juce::AudioBuffer<flo
 {
     // One weigher for input and output, lanes (input, output) per channel, so all four recursions
     // run side by side; the first channel's lanes stay the same whatever the channel count.
+    const auto channels = std::min (output.getNumChannels(), Weigher::maxChannels);
+    if (channels != stepChannels)
+    {
+        // A lane that starts mid-step has been silent until now.
+        for (auto& lane : pendingSamples)
+            lane.fill (0.0f);
+        stepChannels = channels;
+    }
     const float* lanes[Weigher::maxLanes] {};
-    stepChannels = std::min (output.getNumChannels(), Weigher::maxChannels);
-
     for (int ch = 0; ch < stepChannels; ++ch)
     {
         lanes[2 * ch] = delayedInput[ch] + start;
         lanes[2 * ch + 1] = output.getReadPointer (ch) + start;
     }
+    const auto numLanes = (size_t) (2 * stepChannels);
 
     // Lanes a mono block does not weigh sum to nothing.
     if (stepChannels < Weigher::maxChannels)
         batchSums.fill (0.0);
-    weigher.laneRunSums (lanes, 2 * stepChannels, length, stepLength - stepPosition, stepLength, sampleRate, batchSums.data());
+
+    // Only whole steps are weighed, each as one run: a step cut by a block's edge waits in
+    // `pendingSamples` until it is whole. So the sums do not depend on the host's blocks, and the
+    // weigher always takes its fastest path.
+    auto* sums = batchSums.data();
+    auto at = 0;
+    if (stepPosition > 0)
+    {
+        at = std::min (length, stepLength - stepPosition);
+        for (size_t lane = 0; lane < numLanes; ++lane)
+            std::copy (lanes[lane], lanes[lane] + at, pendingSamples[lane].data() + stepPosition);
+        if (stepPosition + at < stepLength)
+            return;
+
+        const float* pending[Weigher::maxLanes] {};
+        for (size_t lane = 0; lane < numLanes; ++lane)
+            pending[lane] = pendingSamples[lane].data();
+        weigher.laneRunSums (pending, (int) numLanes, stepLength, stepLength, stepLength, sampleRate, sums);
+        sums += Weigher::maxLanes;
+    }
+
+    if (const auto wholeSteps = (length - at) / stepLength; wholeSteps > 0)
+    {
+        const float* whole[Weigher::maxLanes] {};
+        for (size_t lane = 0; lane < numLanes; ++lane)
+            whole[lane] = lanes[lane] + at;
+        weigher.laneRunSums (whole, (int) numLanes, wholeSteps * stepLength, stepLength, stepLength, sampleRate, sums);
+        at += wholeSteps * stepLength;
+    }
+
+    for (size_t lane = 0; lane < numLanes; ++lane)
+        std::copy (lanes[lane] + at, lanes[lane] + length, pendingSamples[lane].data());
 }
 
 void GainMatch::applyGain (juce::AudioBuffer<float>& output, int start, int length) const noexcept

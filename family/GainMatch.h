@@ -46,7 +46,8 @@ private:
 
     Weigher weigher;
     static constexpr int maxBatchSteps = 64;
-    std::array<double, (size_t) (maxBatchSteps * Weigher::maxLanes)> batchSums {}; // per step and lane
+    std::array<double, (size_t) (maxBatchSteps * Weigher::maxLanes)> batchSums {}; // per whole step and lane
+    std::array<std::array<float, (size_t) stepLength>, (size_t) Weigher::maxLanes> pendingSamples {}; // the running step's
 
     // The running step.
     int stepPosition = 0;
