@@ -105,35 +105,32 @@ void GainMatch::measure (const float* const* delayedInput, juce::AudioBuffer<flo
 
     // Only whole steps are weighed, each as one run: a step cut by a block's edge waits in
     // `pendingSamples` until it is whole. So the sums do not depend on the host's blocks, and the
-    // weigher always takes its fastest path.
-    auto* sums = batchSums.data();
-    auto at = 0;
-    if (stepPosition > 0)
-    {
-        at = std::min (length, stepLength - stepPosition);
-        for (size_t lane = 0; lane < numLanes; ++lane)
-            std::copy (lanes[lane], lanes[lane] + at, pendingSamples[lane].data() + stepPosition);
-        if (stepPosition + at < stepLength)
-            return;
-
-        const float* pending[Weigher::maxLanes] {};
-        for (size_t lane = 0; lane < numLanes; ++lane)
-            pending[lane] = pendingSamples[lane].data();
-        weigher.laneRunSums (pending, (int) numLanes, stepLength, stepLength, stepLength, sampleRate, sums);
-        sums += Weigher::maxLanes;
-    }
-
-    if (const auto wholeSteps = (length - at) / stepLength; wholeSteps > 0)
+    // weigher always takes its fastest path. A waiting step goes in one call with the steps after
+    // it, from a copy that joins them.
+    const auto wholeSteps = (stepPosition + length) / stepLength;
+    const auto weighed = wholeSteps * stepLength - stepPosition; // of this batch's samples
+    if (wholeSteps > 0)
     {
         const float* whole[Weigher::maxLanes] {};
         for (size_t lane = 0; lane < numLanes; ++lane)
-            whole[lane] = lanes[lane] + at;
-        weigher.laneRunSums (whole, (int) numLanes, wholeSteps * stepLength, stepLength, stepLength, sampleRate, sums);
-        at += wholeSteps * stepLength;
+        {
+            whole[lane] = lanes[lane];
+            if (stepPosition > 0)
+            {
+                auto* joined = joinedSamples[lane].data();
+                std::copy (pendingSamples[lane].data(), pendingSamples[lane].data() + stepPosition, joined);
+                std::copy (lanes[lane], lanes[lane] + weighed, joined + stepPosition);
+                whole[lane] = joined;
+            }
+        }
+        weigher.laneRunSums (whole, (int) numLanes, wholeSteps * stepLength, stepLength, stepLength, sampleRate, batchSums.data());
     }
 
+    // The samples of a step this batch leaves unfinished.
+    const auto from = std::max (weighed, 0);
+    const auto pendingFrom = wholeSteps > 0 ? 0 : stepPosition;
     for (size_t lane = 0; lane < numLanes; ++lane)
-        std::copy (lanes[lane] + at, lanes[lane] + length, pendingSamples[lane].data());
+        std::copy (lanes[lane] + from, lanes[lane] + length, pendingSamples[lane].data() + pendingFrom);
 }
 
 void GainMatch::applyGain (juce::AudioBuffer<float>& output, int start, int length) const noexcept

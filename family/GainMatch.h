@@ -48,6 +48,7 @@ private:
     static constexpr int maxBatchSteps = 64;
     std::array<double, (size_t) (maxBatchSteps * Weigher::maxLanes)> batchSums {}; // per whole step and lane
     std::array<std::array<float, (size_t) stepLength>, (size_t) Weigher::maxLanes> pendingSamples {}; // the running step's
+    std::array<std::array<float, (size_t) (maxBatchSteps * stepLength)>, (size_t) Weigher::maxLanes> joinedSamples {}; // a waiting step and the batch's
 
     // The running step.
     int stepPosition = 0;
