@@ -153,9 +153,10 @@ void GainMatch::finishStep (bool inEffect, bool hold) noexcept
 {
     if (stepValid && ! hold)
     {
-        const auto values = (double) stepLength * (stepChannels > 1 ? 2.0 : 1.0);
-        const auto inputPower = stepInput / values;
-        const auto outputPower = stepOutput / values;
+        // A power of two, so multiplying by its inverse is exact, as dividing by it would be.
+        const auto perValue = 1.0 / ((double) stepLength * (stepChannels > 1 ? 2.0 : 1.0));
+        const auto inputPower = stepInput * perValue;
+        const auto outputPower = stepOutput * perValue;
         gateLevel += gateFactor * (inputPower - gateLevel);
 
         if (gateLevel >= silenceFloor)
