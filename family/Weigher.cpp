@@ -31,7 +31,6 @@ constexpr int groupLength = (int) (groupSegments * segmentLength);
 // Plain vector code: the same arithmetic at every width, in as many registers as each width needs.
 using Lanes = double __attribute__ ((vector_size (32)));    // one value of each of four lanes or states
 using Segments = double __attribute__ ((vector_size (64))); // one sample of each of a group's segments
-using Row = float __attribute__ ((vector_size (32)));       // eight samples in a row
 
 using Filter = Weigher::Filter;
 
@@ -74,49 +73,11 @@ inline void nextStart (const Filter& f, T* start, const T* silent) noexcept
     std::copy (next, next + numStates, start);
 }
 
-/** Reads samples n0 .. n0 + 7 of each of a group's segments as eight vectors: vector n holds sample
-    n0 + n of every segment. `rows`: where each segment starts. */
-struct PlainColumns
-{
-    static void read (const float* const* rows, size_t n0, Segments* columns) noexcept;
-};
-
-inline void PlainColumns::read (const float* const* rows, size_t n0, Segments* columns) noexcept
-{
-    Row r[groupSegments];
-    for (size_t j = 0; j < groupSegments; ++j)
-        std::memcpy (&r[j], rows[j] + n0, sizeof (Row));
-
-    // An 8 x 8 transpose: pairs, then fours, then halves.
-    const Row t0 = __builtin_shufflevector (r[0], r[1], 0, 8, 1, 9, 4, 12, 5, 13);
-    const Row t1 = __builtin_shufflevector (r[0], r[1], 2, 10, 3, 11, 6, 14, 7, 15);
-    const Row t2 = __builtin_shufflevector (r[2], r[3], 0, 8, 1, 9, 4, 12, 5, 13);
-    const Row t3 = __builtin_shufflevector (r[2], r[3], 2, 10, 3, 11, 6, 14, 7, 15);
-    const Row t4 = __builtin_shufflevector (r[4], r[5], 0, 8, 1, 9, 4, 12, 5, 13);
-    const Row t5 = __builtin_shufflevector (r[4], r[5], 2, 10, 3, 11, 6, 14, 7, 15);
-    const Row t6 = __builtin_shufflevector (r[6], r[7], 0, 8, 1, 9, 4, 12, 5, 13);
-    const Row t7 = __builtin_shufflevector (r[6], r[7], 2, 10, 3, 11, 6, 14, 7, 15);
-    const Row u0 = __builtin_shufflevector (t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
-    const Row u1 = __builtin_shufflevector (t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
-    const Row u2 = __builtin_shufflevector (t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
-    const Row u3 = __builtin_shufflevector (t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
-    const Row u4 = __builtin_shufflevector (t4, t6, 0, 1, 8, 9, 4, 5, 12, 13);
-    const Row u5 = __builtin_shufflevector (t4, t6, 2, 3, 10, 11, 6, 7, 14, 15);
-    const Row u6 = __builtin_shufflevector (t5, t7, 0, 1, 8, 9, 4, 5, 12, 13);
-    const Row u7 = __builtin_shufflevector (t5, t7, 2, 3, 10, 11, 6, 7, 14, 15);
-    const Row c[groupSegments] {
-        __builtin_shufflevector (u0, u4, 0, 1, 2, 3, 8, 9, 10, 11), __builtin_shufflevector (u1, u5, 0, 1, 2, 3, 8, 9, 10, 11),
-        __builtin_shufflevector (u2, u6, 0, 1, 2, 3, 8, 9, 10, 11), __builtin_shufflevector (u3, u7, 0, 1, 2, 3, 8, 9, 10, 11),
-        __builtin_shufflevector (u0, u4, 4, 5, 6, 7, 12, 13, 14, 15), __builtin_shufflevector (u1, u5, 4, 5, 6, 7, 12, 13, 14, 15),
-        __builtin_shufflevector (u2, u6, 4, 5, 6, 7, 12, 13, 14, 15), __builtin_shufflevector (u3, u7, 4, 5, 6, 7, 12, 13, 14, 15)
-    };
-    for (size_t n = 0; n < groupSegments; ++n)
-        columns[n] = __builtin_convertvector (c[n], Segments);
-}
-
 #if defined(__x86_64__)
-/** The same with 512-bit permutes of two rows at a time, and one widening per column: about half the
-    instructions the plain code compiles to there. The values are the same. */
+/** Reads samples n0 .. n0 + 7 of each of a group's eight segments as eight vectors: vector n holds
+    sample n0 + n of every segment. `rows`: where each segment starts. With 512-bit permutes of two
+    rows at a time and one widening per column; only the widest vectors have the registers for a
+    group, so narrower ones weigh sample by sample, with the same results. */
 struct WideColumns
 {
     [[gnu::target ("avx2,avx512f,avx512vl,avx512bw,avx512dq")]] static void read (const float* const* rows, size_t n0,
@@ -124,7 +85,7 @@ struct WideColumns
     {
         __m512 rowPairs[4];
         for (size_t j = 0; j < 4; ++j)
-            rowPairs[j] = _mm512_insertf32x8 (_mm512_castps256_ps512 (_mm256_loadu_ps (rows[2 * j] + n0)), _mm256_loadu_ps (rows[2 * j + 1] + n0), 1);
+            rowPairs[j] = _mm512_insertf32x8 (_mm512_maskz_loadu_ps (0x00ff, rows[2 * j] + n0), _mm256_loadu_ps (rows[2 * j + 1] + n0), 1);
         const auto r01 = rowPairs[0], r23 = rowPairs[1], r45 = rowPairs[2], r67 = rowPairs[3];
 
         // Columns 0-3, then 4-7, of four rows at a time...
@@ -140,8 +101,9 @@ struct WideColumns
                                _mm512_permutex2var_ps (upper4, evenPair, lower4), _mm512_permutex2var_ps (upper4, oddPair, lower4) };
         for (size_t q = 0; q < 4; ++q)
         {
-            const auto first = _mm512_cvtps_pd (_mm512_castps512_ps256 (pairs[q]));
-            const auto second = _mm512_cvtps_pd (_mm512_extractf32x8_ps (pairs[q], 1));
+            // Zero-masking forms throughout: g++ 12 warns about the intrinsics that leave lanes undefined.
+            const auto first = _mm512_maskz_cvtps_pd (0xff, _mm512_maskz_extractf32x8_ps (0xff, pairs[q], 0));
+            const auto second = _mm512_maskz_cvtps_pd (0xff, _mm512_maskz_extractf32x8_ps (0xff, pairs[q], 1));
             std::memcpy (&columns[2 * q], &first, sizeof (Segments));
             std::memcpy (&columns[2 * q + 1], &second, sizeof (Segments));
         }
@@ -229,20 +191,19 @@ inline void weighGroup (const Filter& f, const float* const* signals, size_t num
 }
 
 /** weighGroup with the packing that fills the vectors best for `count` segments of `numSignals` (1 to 4). */
-template <typename Columns>
 inline void weighGroupPacked (const Filter& f, const float* const* signals, size_t numSignals, size_t count,
                               Weigher::LaneState* const* lanes, double (*sums)[groupSegments]) noexcept
 {
     const auto four = numSignals > 2;
     if (count > 4)
-        four ? weighGroup<8, 4, Columns> (f, signals, numSignals, count, lanes, sums)
-             : weighGroup<8, 2, Columns> (f, signals, numSignals, count, lanes, sums);
+        four ? weighGroup<8, 4, WideColumns> (f, signals, numSignals, count, lanes, sums)
+             : weighGroup<8, 2, WideColumns> (f, signals, numSignals, count, lanes, sums);
     else if (count > 2)
-        four ? weighGroup<4, 4, Columns> (f, signals, numSignals, count, lanes, sums)
-             : weighGroup<4, 2, Columns> (f, signals, numSignals, count, lanes, sums);
+        four ? weighGroup<4, 4, WideColumns> (f, signals, numSignals, count, lanes, sums)
+             : weighGroup<4, 2, WideColumns> (f, signals, numSignals, count, lanes, sums);
     else
-        four ? weighGroup<2, 4, Columns> (f, signals, numSignals, count, lanes, sums)
-             : weighGroup<2, 2, Columns> (f, signals, numSignals, count, lanes, sums);
+        four ? weighGroup<2, 4, WideColumns> (f, signals, numSignals, count, lanes, sums)
+             : weighGroup<2, 2, WideColumns> (f, signals, numSignals, count, lanes, sums);
 }
 
 } // namespace
@@ -369,7 +330,6 @@ void Weigher::step (const float* const* source, int from, int to, Runs& runs, Ru
     position = pos;
 }
 
-template <typename Columns>
 void Weigher::weighSegments (const float* const* source, const int* distinct, int numDistinct, int from, int count,
                              RunSums& out) noexcept
 {
@@ -382,14 +342,24 @@ void Weigher::weighSegments (const float* const* source, const int* distinct, in
         lanes[d] = &states[(size_t) distinct[d]];
     }
     double sums[maxLanes][groupSegments];
-    weighGroupPacked<Columns> (filter, signals, (size_t) numDistinct, (size_t) count, lanes, sums);
+    weighGroupPacked (filter, signals, (size_t) numDistinct, (size_t) count, lanes, sums);
     for (size_t k = 0; k < (size_t) count; ++k)
         out.store (sums, k, distinct, numDistinct);
 }
 
-template <typename Columns>
-int Weigher::weigh (const float* const* source, int numLanes, const int* distinct, int numDistinct, int numSamples,
-                    int firstRunLength, int runLength, double* sums) noexcept
+int Weigher::weighOneByOne (const float* const* source, int numLanes, int numSamples, int firstRunLength, int runLength,
+                            double* sums) noexcept
+{
+    RunSums out { sums, numLanes };
+    Runs runs { Lanes {}, std::min (firstRunLength, numSamples), runLength, numSamples };
+    step (source, 0, numSamples, runs, out);
+    out.store (runs.sum);
+    return out.written;
+}
+
+#if defined(__x86_64__)
+int Weigher::weighInGroups (const float* const* source, int numLanes, const int* distinct, int numDistinct, int numSamples,
+                            int firstRunLength, int runLength, double* sums) noexcept
 {
     RunSums out { sums, numLanes };
     Runs runs { Lanes {}, std::min (firstRunLength, numSamples), runLength, numSamples };
@@ -414,7 +384,7 @@ int Weigher::weigh (const float* const* source, int numLanes, const int* distinc
     for (auto whole = (numSamples - i) / segmentLength; whole > 0;)
     {
         const auto count = std::min (whole, (int) groupSegments);
-        weighSegments<Columns> (source, distinct, numDistinct, i, count, out);
+        weighSegments (source, distinct, numDistinct, i, count, out);
         i += count * segmentLength;
         whole -= count;
     }
@@ -426,6 +396,7 @@ int Weigher::weigh (const float* const* source, int numLanes, const int* distinc
     }
     return out.written;
 }
+#endif
 
 void Weigher::laneSums (const float* const* lanes, int numLanes, int numSamples, double sampleRate, double* sums) noexcept
 {
@@ -469,10 +440,10 @@ void Weigher::laneRunSums (const float* const* lanes, int numLanes, int numSampl
     auto runs = 0;
 #if defined(__x86_64__)
     if (wide::widest() == wide::Width::avx512)
-        wide::runAvx512 ([&] { runs = weigh<WideColumns> (source, numLanes, distinct, numDistinct, numSamples, firstRunLength, runLength, sums); });
+        wide::runAvx512 ([&] { runs = weighInGroups (source, numLanes, distinct, numDistinct, numSamples, firstRunLength, runLength, sums); });
     else
 #endif
-        wide::run ([&] { runs = weigh<PlainColumns> (source, numLanes, distinct, numDistinct, numSamples, firstRunLength, runLength, sums); });
+        wide::run ([&] { runs = weighOneByOne (source, numLanes, numSamples, firstRunLength, runLength, sums); });
 
     for (int lane = 0; lane < numLanes; ++lane)
     {

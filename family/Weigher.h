@@ -81,15 +81,17 @@ private:
     struct RunSums;
 
     void design (double sampleRate) noexcept;
-    /** Weighs all lanes and returns how many runs' sums it wrote; segments go only through the
-        lanes in `distinct`, and the others of the first `numLanes` are left to the caller. */
-    template <typename Columns>
-    int weigh (const float* const* source, int numLanes, const int* distinct, int numDistinct, int numSamples,
-               int firstRunLength, int runLength, double* sums) noexcept;
+    /** Weighs all lanes and returns how many runs' sums it wrote: runs that are the segments a group
+        of segments at a time (for processors with AVX-512 only), and through only the lanes in
+        `distinct`; the others of the first `numLanes` are left to the caller. */
+    int weighInGroups (const float* const* source, int numLanes, const int* distinct, int numDistinct, int numSamples,
+                       int firstRunLength, int runLength, double* sums) noexcept;
+    /** The same one sample after another, every lane: what the narrower vectors do. */
+    int weighOneByOne (const float* const* source, int numLanes, int numSamples, int firstRunLength, int runLength,
+                       double* sums) noexcept;
     /** Samples [from, to) of all lanes one at a time, storing the runs that end on the way. */
     void step (const float* const* source, int from, int to, Runs& runs, RunSums& out) noexcept;
     /** `count` whole segments of the `distinct` lanes from `from`, a run each. */
-    template <typename Columns>
     void weighSegments (const float* const* source, const int* distinct, int numDistinct, int from, int count,
                         RunSums& out) noexcept;
 
