@@ -109,6 +109,41 @@ struct WideColumns
         }
     }
 };
+
+/** The same for four segments of four-lane vectors, on 256-bit machines. */
+struct NarrowColumns
+{
+    [[gnu::target ("avx2")]] static void read (const float* const* rows, size_t n0, Lanes* columns) noexcept
+    {
+        auto r0 = _mm_loadu_ps (rows[0] + n0), r1 = _mm_loadu_ps (rows[1] + n0);
+        auto r2 = _mm_loadu_ps (rows[2] + n0), r3 = _mm_loadu_ps (rows[3] + n0);
+        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+        const __m128 rowsNow[] { r0, r1, r2, r3 };
+        for (size_t n = 0; n < 4; ++n)
+        {
+            const auto column = _mm256_cvtps_pd (rowsNow[n]);
+            std::memcpy (&columns[n], &column, sizeof (Lanes));
+        }
+    }
+};
+
+/** What a group runs on at each width that has groups: the vector, its lanes, how its columns are
+    read, and how many signals one group takes (as many as the registers hold). */
+struct WideGroups
+{
+    using Vector = Segments;
+    using Columns = WideColumns;
+    static constexpr size_t lanes = 8;
+    static constexpr size_t signalsPerGroup = 4;
+};
+
+struct NarrowGroups
+{
+    using Vector = Lanes;
+    using Columns = NarrowColumns;
+    static constexpr size_t lanes = 4;
+    static constexpr size_t signalsPerGroup = 2;
+};
 #endif
 
 /** `count` (1 to PerSignal) whole segments of each of `Signals` lanes from a segment start, each
@@ -116,40 +151,42 @@ struct WideColumns
     to the end of the last. A vector holds PerSignal segments of each of 8 / PerSignal signals, so
     that a call with few segments still fills the vectors. Signals past `numSignals` stand in with
     the first one's samples, as do segments past `count`; their results go nowhere. */
-template <size_t PerSignal, size_t Signals, typename Columns>
+template <typename Groups, size_t PerSignal, size_t Signals>
 inline void weighGroup (const Filter& f, const float* const* signals, size_t numSignals, size_t count,
                         Weigher::LaneState* const* lanes, double (*sums)[groupSegments]) noexcept
 {
-    constexpr auto perVector = groupSegments / PerSignal;
+    using Vector = typename Groups::Vector;
+    constexpr auto width = Groups::lanes;
+    constexpr auto perVector = width / PerSignal;
     constexpr auto vectors = (Signals + perVector - 1) / perVector;
-    static_assert (groupSegments % PerSignal == 0);
+    static_assert (width % PerSignal == 0);
     const auto inUse = [&] (size_t signal, size_t segment) { return signal < numSignals && segment < count; };
 
-    const float* rows[vectors][groupSegments];
+    const float* rows[vectors][width];
     for (size_t v = 0; v < vectors; ++v)
-        for (size_t j = 0; j < groupSegments; ++j)
+        for (size_t j = 0; j < width; ++j)
         {
             const auto signal = v * perVector + j / PerSignal, segment = j % PerSignal;
             rows[v][j] = inUse (signal, segment) ? signals[signal] + segment * segmentLength : signals[0];
         }
 
     // First every segment from a silent state, side by side...
-    Segments silentOut[vectors][segmentLength];
-    Segments silent[vectors][numStates] {};
-    for (size_t n0 = 0; n0 < segmentLength; n0 += groupSegments)
+    Vector silentOut[vectors][segmentLength];
+    Vector silent[vectors][numStates] {};
+    for (size_t n0 = 0; n0 < segmentLength; n0 += width)
     {
-        Segments x[vectors][groupSegments];
+        Vector x[vectors][width];
         for (size_t v = 0; v < vectors; ++v)
-            Columns::read (rows[v], n0, x[v]);
-        for (size_t n = 0; n < groupSegments; ++n)
+            Groups::Columns::read (rows[v], n0, x[v]);
+        for (size_t n = 0; n < width; ++n)
             for (size_t v = 0; v < vectors; ++v)
                 stepBoth (f, x[v][n], silent[v], silentOut[v][n0 + n]);
     }
 
     // ...then the true starting states, one segment after another, the signals' chains interleaved...
-    double ends[vectors][numStates][groupSegments];
+    double ends[vectors][numStates][width];
     std::memcpy (ends, silent, sizeof (ends));
-    double starts[vectors][numStates][groupSegments];
+    double starts[vectors][numStates][width];
     if constexpr (vectors * perVector > Signals)
         std::fill (&starts[0][0][0], &starts[0][0][0] + sizeof (starts) / sizeof (double), 0.0); // lanes of no signal
     Lanes column[numStates], chain[Signals];
@@ -171,13 +208,13 @@ inline void weighGroup (const Filter& f, const float* const* signals, size_t num
                 chain[signal] = ((column[0] * c[0] + column[1] * c[1]) + (column[2] * c[2] + column[3] * c[3])) + silentEnd;
             }
         }
-    Segments start[vectors][numStates];
+    Vector start[vectors][numStates];
     std::memcpy (start, starts, sizeof (start));
     for (size_t signal = 0; signal < numSignals; ++signal)
         std::memcpy (lanes[signal]->start.data(), &chain[signal], sizeof (Lanes));
 
     // ...and what they add, side by side again.
-    Segments sum[vectors] {};
+    Vector sum[vectors] {};
     for (size_t n = 0; n < segmentLength; ++n)
         for (size_t v = 0; v < vectors; ++v)
         {
@@ -190,20 +227,23 @@ inline void weighGroup (const Filter& f, const float* const* signals, size_t num
             sums[signal][segment] = sum[signal / perVector][(signal % perVector) * PerSignal + segment];
 }
 
-/** weighGroup with the packing that fills the vectors best for `count` segments of `numSignals` (1 to 4). */
+/** weighGroup with the packing that fills the vectors best for `count` (1 to Groups::lanes) segments
+    of `numSignals` (1 to Groups::signalsPerGroup). */
+template <typename Groups>
 inline void weighGroupPacked (const Filter& f, const float* const* signals, size_t numSignals, size_t count,
                               Weigher::LaneState* const* lanes, double (*sums)[groupSegments]) noexcept
 {
-    const auto four = numSignals > 2;
-    if (count > 4)
-        four ? weighGroup<8, 4, WideColumns> (f, signals, numSignals, count, lanes, sums)
-             : weighGroup<8, 2, WideColumns> (f, signals, numSignals, count, lanes, sums);
+    constexpr auto most = Groups::signalsPerGroup;
+    const auto all = numSignals > 2;
+    if (count > Groups::lanes / 2)
+        all ? weighGroup<Groups, Groups::lanes, most> (f, signals, numSignals, count, lanes, sums)
+            : weighGroup<Groups, Groups::lanes, 2> (f, signals, numSignals, count, lanes, sums);
     else if (count > 2)
-        four ? weighGroup<4, 4, WideColumns> (f, signals, numSignals, count, lanes, sums)
-             : weighGroup<4, 2, WideColumns> (f, signals, numSignals, count, lanes, sums);
+        all ? weighGroup<Groups, 4, most> (f, signals, numSignals, count, lanes, sums)
+            : weighGroup<Groups, 4, 2> (f, signals, numSignals, count, lanes, sums);
     else
-        four ? weighGroup<2, 4, WideColumns> (f, signals, numSignals, count, lanes, sums)
-             : weighGroup<2, 2, WideColumns> (f, signals, numSignals, count, lanes, sums);
+        all ? weighGroup<Groups, 2, most> (f, signals, numSignals, count, lanes, sums)
+            : weighGroup<Groups, 2, 2> (f, signals, numSignals, count, lanes, sums);
 }
 
 } // namespace
@@ -330,23 +370,6 @@ void Weigher::step (const float* const* source, int from, int to, Runs& runs, Ru
     position = pos;
 }
 
-void Weigher::weighSegments (const float* const* source, const int* distinct, int numDistinct, int from, int count,
-                             RunSums& out) noexcept
-{
-    // Lanes that repeat another's are left to the caller, who copies them.
-    const float* signals[maxLanes];
-    LaneState* lanes[maxLanes];
-    for (size_t d = 0; d < (size_t) numDistinct; ++d)
-    {
-        signals[d] = source[distinct[d]] + from;
-        lanes[d] = &states[(size_t) distinct[d]];
-    }
-    double sums[maxLanes][groupSegments];
-    weighGroupPacked (filter, signals, (size_t) numDistinct, (size_t) count, lanes, sums);
-    for (size_t k = 0; k < (size_t) count; ++k)
-        out.store (sums, k, distinct, numDistinct);
-}
-
 int Weigher::weighOneByOne (const float* const* source, int numLanes, int numSamples, int firstRunLength, int runLength,
                             double* sums) noexcept
 {
@@ -358,6 +381,29 @@ int Weigher::weighOneByOne (const float* const* source, int numLanes, int numSam
 }
 
 #if defined(__x86_64__)
+template <typename Groups>
+void Weigher::weighSegments (const float* const* source, const int* distinct, int numDistinct, int from, int count,
+                             RunSums& out) noexcept
+{
+    // Lanes that repeat another's are left to the caller, who copies them.
+    double sums[maxLanes][groupSegments];
+    for (auto first = 0; first < numDistinct; first += (int) Groups::signalsPerGroup)
+    {
+        const auto numSignals = std::min (numDistinct - first, (int) Groups::signalsPerGroup);
+        const float* signals[maxLanes];
+        LaneState* lanes[maxLanes];
+        for (int d = 0; d < numSignals; ++d)
+        {
+            signals[d] = source[distinct[first + d]] + from;
+            lanes[d] = &states[(size_t) distinct[first + d]];
+        }
+        weighGroupPacked<Groups> (filter, signals, (size_t) numSignals, (size_t) count, lanes, sums + first);
+    }
+    for (size_t k = 0; k < (size_t) count; ++k)
+        out.store (sums, k, distinct, numDistinct);
+}
+
+template <typename Groups>
 int Weigher::weighInGroups (const float* const* source, int numLanes, const int* distinct, int numDistinct, int numSamples,
                             int firstRunLength, int runLength, double* sums) noexcept
 {
@@ -383,8 +429,8 @@ int Weigher::weighInGroups (const float* const* source, int numLanes, const int*
     }
     for (auto whole = (numSamples - i) / segmentLength; whole > 0;)
     {
-        const auto count = std::min (whole, (int) groupSegments);
-        weighSegments (source, distinct, numDistinct, i, count, out);
+        const auto count = std::min (whole, (int) Groups::lanes);
+        weighSegments<Groups> (source, distinct, numDistinct, i, count, out);
         i += count * segmentLength;
         whole -= count;
     }
@@ -440,7 +486,9 @@ void Weigher::laneRunSums (const float* const* lanes, int numLanes, int numSampl
     auto runs = 0;
 #if defined(__x86_64__)
     if (wide::widest() == wide::Width::avx512)
-        wide::runAvx512 ([&] { runs = weighInGroups (source, numLanes, distinct, numDistinct, numSamples, firstRunLength, runLength, sums); });
+        wide::runAvx512 ([&] { runs = weighInGroups<WideGroups> (source, numLanes, distinct, numDistinct, numSamples, firstRunLength, runLength, sums); });
+    else if (wide::widest() == wide::Width::avx2)
+        wide::runAvx2 ([&] { runs = weighInGroups<NarrowGroups> (source, numLanes, distinct, numDistinct, numSamples, firstRunLength, runLength, sums); });
     else
 #endif
         wide::run ([&] { runs = weighOneByOne (source, numLanes, numSamples, firstRunLength, runLength, sums); });

@@ -84,6 +84,7 @@ private:
     /** Weighs all lanes and returns how many runs' sums it wrote: runs that are the segments a group
         of segments at a time (for processors with AVX-512 only), and through only the lanes in
         `distinct`; the others of the first `numLanes` are left to the caller. */
+    template <typename Groups>
     int weighInGroups (const float* const* source, int numLanes, const int* distinct, int numDistinct, int numSamples,
                        int firstRunLength, int runLength, double* sums) noexcept;
     /** The same one sample after another, every lane: what the narrower vectors do. */
@@ -92,6 +93,7 @@ private:
     /** Samples [from, to) of all lanes one at a time, storing the runs that end on the way. */
     void step (const float* const* source, int from, int to, Runs& runs, RunSums& out) noexcept;
     /** `count` whole segments of the `distinct` lanes from `from`, a run each. */
+    template <typename Groups>
     void weighSegments (const float* const* source, const int* distinct, int numDistinct, int from, int count,
                         RunSums& out) noexcept;
 
