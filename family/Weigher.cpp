@@ -8,7 +8,6 @@
 #endif
 #include <cmath>
 #include <cstring>
-#include <type_traits>
 
 namespace family
 {
@@ -25,8 +24,7 @@ constexpr double highPassTwoQ = 1.00065408;
 
 constexpr size_t numStates = Weigher::numStates;
 constexpr size_t segmentLength = Weigher::segmentLength;
-constexpr size_t groupSegments = 8; // segments weighed side by side
-constexpr int groupLength = (int) (groupSegments * segmentLength);
+constexpr size_t groupSegments = 8; // the most segments of one lane in one group
 
 // Plain vector code: the same arithmetic at every width, in as many registers as each width needs.
 using Lanes = double __attribute__ ((vector_size (32)));    // one value of each of four lanes or states
@@ -76,8 +74,7 @@ inline void nextStart (const Filter& f, T* start, const T* silent) noexcept
 #if defined(__x86_64__)
 /** Reads samples n0 .. n0 + 7 of each of a group's eight segments as eight vectors: vector n holds
     sample n0 + n of every segment. `rows`: where each segment starts. With 512-bit permutes of two
-    rows at a time and one widening per column; only the widest vectors have the registers for a
-    group, so narrower ones weigh sample by sample, with the same results. */
+    rows at a time and one widening per column. */
 struct WideColumns
 {
     [[gnu::target ("avx2,avx512f,avx512vl,avx512bw,avx512dq")]] static void read (const float* const* rows, size_t n0,
@@ -148,8 +145,8 @@ struct NarrowGroups
 
 /** `count` (1 to PerSignal) whole segments of each of `Signals` lanes from a segment start, each
     segment a run: its sum of squares goes to sums[signal][segment], and each lane's state moves on
-    to the end of the last. A vector holds PerSignal segments of each of 8 / PerSignal signals, so
-    that a call with few segments still fills the vectors. Signals past `numSignals` stand in with
+    to the end of the last. A vector holds PerSignal segments of each of Groups::lanes / PerSignal
+    signals, so that a call with few segments still fills the vectors. Signals past `numSignals` stand in with
     the first one's samples, as do segments past `count`; their results go nowhere. */
 template <typename Groups, size_t PerSignal, size_t Signals>
 inline void weighGroup (const Filter& f, const float* const* signals, size_t numSignals, size_t count,
@@ -407,18 +404,13 @@ template <typename Groups>
 int Weigher::weighInGroups (const float* const* source, int numLanes, const int* distinct, int numDistinct, int numSamples,
                             int firstRunLength, int runLength, double* sums) noexcept
 {
-    RunSums out { sums, numLanes };
-    Runs runs { Lanes {}, std::min (firstRunLength, numSamples), runLength, numSamples };
-
     // Runs that are the segments go a group of segments at a time, sample by sample only at the
     // ends; other runs sample by sample throughout.
-    const auto runsAreSegments = runLength == segmentLength && firstRunLength == segmentLength - position;
-    if (! runsAreSegments)
-    {
-        step (source, 0, numSamples, runs, out);
-        out.store (runs.sum);
-        return out.written;
-    }
+    if (runLength != segmentLength || firstRunLength != segmentLength - position)
+        return weighOneByOne (source, numLanes, numSamples, firstRunLength, runLength, sums);
+
+    RunSums out { sums, numLanes };
+    Runs runs { Lanes {}, std::min (firstRunLength, numSamples), runLength, numSamples };
 
     auto i = std::min (position == 0 ? 0 : firstRunLength, numSamples);
     if (i > 0)

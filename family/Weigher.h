@@ -13,8 +13,8 @@ namespace family
     is its response from a silent state plus the decay of the state it starts from, and that state
     follows from the previous segment's by one matrix step. Segments then run side by side in vector
     lanes, instead of each sample waiting on the one before. Every sample's arithmetic depends only
-    on its place in the segment grid, so the sums come out the same bit for bit whatever the lengths
-    of the calls, the lanes weighed together, or the vector width. */
+    on its place in the segment grid, so a run's sum comes out the same bit for bit whatever the
+    calls around it, the lanes weighed with it, or the vector width. */
 class Weigher
 {
 public:
@@ -87,7 +87,7 @@ private:
     template <typename Groups>
     int weighInGroups (const float* const* source, int numLanes, const int* distinct, int numDistinct, int numSamples,
                        int firstRunLength, int runLength, double* sums) noexcept;
-    /** The same one sample after another, every lane: what the narrower vectors do. */
+    /** The same one sample after another, every lane: what the baseline vectors do. */
     int weighOneByOne (const float* const* source, int numLanes, int numSamples, int firstRunLength, int runLength,
                        double* sums) noexcept;
     /** Samples [from, to) of all lanes one at a time, storing the runs that end on the way. */
