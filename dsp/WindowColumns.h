@@ -24,10 +24,28 @@ struct WindowColumns
         first[(size_t) k] = window.first;
         end[(size_t) k] = window.last + 1;
         scale[(size_t) k] = window.scale;
+        chunked = false;
+    }
+
+    /** Chunks first and end for the kernels on the widest vectors (see kernels::IndexChunk); after the
+        columns are filled. Until then, and after any later `set`, the kernels read them bin by bin. */
+    void chunk() noexcept
+    {
+        kernels::chunkIndices (first.data(), NumBins, NumBins + 1, firstChunks.data());
+        kernels::chunkIndices (end.data(), NumBins, NumBins + 1, endChunks.data());
+        chunked = true;
     }
 
     /** The columns as the window kernels read them. */
-    kernels::WindowRefs refs() const noexcept { return { first.data(), end.data(), scale.data() }; }
+    kernels::WindowRefs refs() const noexcept
+    {
+        return { first.data(), end.data(), scale.data(), chunked ? firstChunks.data() : nullptr, chunked ? endChunks.data() : nullptr };
+    }
+
+private:
+    std::array<kernels::IndexChunk, (size_t) NumBins / kernels::chunkBins> firstChunks {};
+    std::array<kernels::IndexChunk, (size_t) NumBins / kernels::chunkBins> endChunks {};
+    bool chunked = false;
 };
 
 /** A bin's wide surroundings as a window, and inside it the two sides of its core alone: bins
