@@ -17,7 +17,7 @@ struct WindowColumns
 {
     alignas (32) std::array<int, (size_t) NumBins> first {};
     alignas (32) std::array<int, (size_t) NumBins> end {};
-    alignas (32) std::array<double, (size_t) NumBins> scale {};
+    alignas (64) std::array<double, (size_t) NumBins> scale {}; // a chunk's eight on one cache line
 
     void set (int k, const BinWindow& window) noexcept
     {
@@ -58,8 +58,8 @@ struct SurroundingsColumns
     WindowColumns<NumBins> whole;
     alignas (32) std::array<int, (size_t) NumBins> lowerEnd {};
     alignas (32) std::array<int, (size_t) NumBins> upperFirst {};
-    alignas (32) std::array<double, (size_t) NumBins> lowerScale {};
-    alignas (32) std::array<double, (size_t) NumBins> upperScale {};
+    alignas (64) std::array<double, (size_t) NumBins> lowerScale {};
+    alignas (64) std::array<double, (size_t) NumBins> upperScale {};
 
     // The longest run of bins [fixedSidesFrom, fixedSidesTo) over which lowerEnd[k] - k and
     // upperFirst[k] - k stay the same: lowerEndOffset and upperFirstOffset.

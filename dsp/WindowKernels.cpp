@@ -190,17 +190,27 @@ template <typename Doubles, typename Floats>
 }
 
 /** Takes [from, to) chunk by chunk: `chunk (k)` takes the whole chunk from bin k, a multiple of
-    chunkBins, or returns false where it cannot; `oneByOne (a, b)` takes the bins [a, b) that lie in
-    no whole chunk or that `chunk` left. */
-template <typename Chunk, typename OneByOne>
-inline void byChunks (size_t from, size_t to, Chunk chunk, OneByOne oneByOne) noexcept
+    chunkBins, where `fits (k)`; `oneByOne (a, b)` takes the bins [a, b) that lie in no whole chunk or
+    in one that does not fit. Those go after the others, so that the loop over the chunks holds the
+    vector path alone. */
+template <typename Fits, typename Chunk, typename OneByOne>
+inline void byChunks (size_t from, size_t to, Fits fits, Chunk chunk, OneByOne oneByOne) noexcept
 {
-    auto k = std::min ((from + chunkBins - 1) / chunkBins * chunkBins, to);
-    oneByOne (from, k);
-    for (; k + chunkBins <= to; k += chunkBins)
-        if (! chunk (k))
+    const auto first = std::min ((from + chunkBins - 1) / chunkBins * chunkBins, to);
+    const auto last = std::max (to / chunkBins * chunkBins, first);
+    oneByOne (from, first);
+    auto allFit = true;
+    for (auto k = first; k < last; k += chunkBins)
+    {
+        if (fits (k))
+            chunk (k);
+        else
+            allFit = false;
+    }
+    for (auto k = first; k < last && ! allFit; k += chunkBins)
+        if (! fits (k))
             oneByOne (k, k + chunkBins);
-    oneByOne (k, to);
+    oneByOne (last, to);
 }
 
 inline bool hasChunks (const WindowRefs& windows) noexcept
@@ -250,21 +260,18 @@ inline void windowMeansOneByOne (const double* prefix, const WindowRefs& windows
 }
 
 #if OV_X86_VECTORS
-/** windowMeans over the chunk from bin k, if both of its columns can be fetched in chunks. */
-OV_ON_512_BITS inline bool windowMeansOfChunk (const double* prefix, const WindowRefs& windows, size_t k, float* out) noexcept
+/** windowMeans over the chunk from bin k. */
+OV_ON_512_BITS inline void windowMeansOfChunk (const double* prefix, const WindowRefs& windows, size_t k, float* out) noexcept
 {
-    if (! chunkedAt (windows, k))
-        return false;
     const auto c = k / chunkBins;
     ChunkFloats means;
     windowMean (sumsAt (prefix, windows.firstChunks[c]), sumsAt (prefix, windows.endChunks[c]), chunkAt (windows.scale, k), means);
     _mm256_storeu_ps (out + k, means);
-    return true;
 }
 
 OV_ON_512_BITS [[gnu::flatten]] void windowMeansByChunks (const double* prefix, const WindowRefs& windows, size_t from, size_t to, float* out) noexcept
 {
-    byChunks (from, to, [&] (size_t k) { return windowMeansOfChunk (prefix, windows, k, out); },
+    byChunks (from, to, [&] (size_t k) { return chunkedAt (windows, k); }, [&] (size_t k) { windowMeansOfChunk (prefix, windows, k, out); },
               [&] (size_t a, size_t b) { windowMeansOneByOne (prefix, windows, a, b, out); });
 }
 #endif
@@ -326,13 +333,10 @@ inline void ownSignalTargetsAround (const double* prefix, const OwnSignalRefs& b
 }
 
 #if OV_X86_VECTORS
-/** ownSignalTargets over the chunk from bin k inside the run of fixed sides, if the bump's and the
-    whole window's columns can be fetched in chunks there. */
-OV_ON_512_BITS inline bool ownSignalTargetsOfChunk (const double* prefix, const OwnSignalRefs& bins, const FixedSides& sides,
+/** ownSignalTargets over the chunk from bin k inside the run of fixed sides. */
+OV_ON_512_BITS inline void ownSignalTargetsOfChunk (const double* prefix, const OwnSignalRefs& bins, const FixedSides& sides,
                                                     const ChunkFloats& cutPerExcessDb, const ChunkFloats& maxCutDb, size_t k, float* targets) noexcept
 {
-    if (! chunkedAt (bins.bump, k) || ! chunkedAt (bins.whole, k))
-        return false;
     const auto c = k / chunkBins;
     const OwnSignalInputs<ChunkDoubles, ChunkFloats> in {
         sumsAt (prefix, bins.bump.firstChunks[c]), sumsAt (prefix, bins.bump.endChunks[c]),
@@ -344,7 +348,6 @@ OV_ON_512_BITS inline bool ownSignalTargetsOfChunk (const double* prefix, const 
     ChunkFloats chunkTargets;
     ownSignalTarget (in, cutPerExcessDb, maxCutDb, chunkTargets);
     _mm256_storeu_ps (targets + k, chunkTargets);
-    return true;
 }
 
 OV_ON_512_BITS [[gnu::flatten]] void ownSignalTargetsByChunks (const double* prefix, const OwnSignalRefs& bins, float cutPerExcessDb,
@@ -353,7 +356,8 @@ OV_ON_512_BITS [[gnu::flatten]] void ownSignalTargetsByChunks (const double* pre
     const ChunkFloats cutsPerExcessDb = _mm256_set1_ps (cutPerExcessDb), maxCutsDb = _mm256_set1_ps (maxCutDb);
     ownSignalTargetsAround (prefix, bins, cutPerExcessDb, maxCutDb, from, to, targets, [&] (const FixedSides& sides, size_t a, size_t b)
     {
-        byChunks (a, b, [&] (size_t k) { return ownSignalTargetsOfChunk (prefix, bins, sides, cutsPerExcessDb, maxCutsDb, k, targets); },
+        byChunks (a, b, [&] (size_t k) { return chunkedAt (bins.bump, k) && chunkedAt (bins.whole, k); },
+                  [&] (size_t k) { ownSignalTargetsOfChunk (prefix, bins, sides, cutsPerExcessDb, maxCutsDb, k, targets); },
                   [&] (size_t c, size_t d) { ownSignalTargetsOneByOne (prefix, bins, &sides, cutPerExcessDb, maxCutDb, c, d, targets); });
     });
 }
