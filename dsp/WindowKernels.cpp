@@ -213,11 +213,6 @@ inline void byChunks (size_t from, size_t to, Fits fits, Chunk chunk, OneByOne o
     oneByOne (last, to);
 }
 
-inline bool hasChunks (const WindowRefs& windows) noexcept
-{
-    return windows.firstChunks != nullptr && windows.endChunks != nullptr;
-}
-
 #if OV_X86_VECTORS
  #define OV_ON_512_BITS [[gnu::target ("avx2,avx512f,avx512vl,avx512bw,avx512dq")]]
 
@@ -238,9 +233,16 @@ OV_ON_512_BITS inline ChunkFloats chunkAt (const float* column, size_t k) noexce
 /** The running sums at one chunk's eight indices. */
 OV_ON_512_BITS inline ChunkDoubles sumsAt (const double* prefix, const IndexChunk& chunk) noexcept
 {
-    const auto lanes = _mm512_cvtepu8_epi64 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (chunk.lanes)));
+    // Every lane taken: the same instruction as the unmasked form, whose unset pass-through operand
+    // would warn as maybe uninitialised.
+    const auto lanes = _mm512_maskz_cvtepu8_epi64 (0xff, _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (chunk.lanes)));
     const auto* run = prefix + chunk.base;
     return _mm512_permutex2var_pd (_mm512_loadu_pd (run), lanes, _mm512_loadu_pd (run + chunkBins));
+}
+
+inline bool hasChunks (const WindowRefs& windows) noexcept
+{
+    return windows.firstChunks != nullptr && windows.endChunks != nullptr;
 }
 
 /** Whether both columns of the window can be fetched in chunks for the chunk from bin k. */
@@ -249,10 +251,7 @@ inline bool chunkedAt (const WindowRefs& windows, size_t k) noexcept
     return windows.firstChunks[k / chunkBins].base >= 0 && windows.endChunks[k / chunkBins].base >= 0;
 }
 #endif
-} // namespace
 
-namespace
-{
 inline void windowMeansOneByOne (const double* prefix, const WindowRefs& windows, size_t from, size_t to, float* out) noexcept
 {
     for (auto k = from; k < to; ++k)
