@@ -2,6 +2,7 @@
 
 #include "dsp/BinMeans.h"
 #include "dsp/WindowKernels.h"
+#include "family/WideVectors.h"
 
 #include <array>
 #include <tuple>
@@ -27,13 +28,16 @@ struct WindowColumns
         chunked = false;
     }
 
-    /** Chunks first and end for the kernels on the widest vectors (see kernels::IndexChunk); after the
-        columns are filled. Until then, and after any later `set`, the kernels read them bin by bin. */
+    /** Chunks first and end for the kernels on 512-bit vectors (see kernels::IndexChunk), where they
+        run: elsewhere nothing reads the chunks. After the columns are filled; until then, and after
+        any later `set`, the kernels read them bin by bin. */
     void chunk() noexcept
     {
+        chunked = family::wide::widest() == family::wide::Width::avx512;
+        if (! chunked)
+            return;
         kernels::chunkIndices (first.data(), NumBins, NumBins + 1, firstChunks.data());
         kernels::chunkIndices (end.data(), NumBins, NumBins + 1, endChunks.data());
-        chunked = true;
     }
 
     /** The columns as the window kernels read them. */
