@@ -55,6 +55,7 @@ public:
     const double* data() const noexcept { return sums.data(); }
 
 private:
-    std::array<double, (size_t) NumBins + 1> sums {}; // sums[k + 1] = values[0] + ... + values[k]
+    // sums[k + 1] = values[0] + ... + values[k]; on cache lines of their own, for the window kernels' loads.
+    alignas (64) std::array<double, (size_t) NumBins + 1> sums {};
 };
 } // namespace lorvel

@@ -62,12 +62,10 @@ public:
         smoothPower (power, framePower, ownKeep);
 
         if (tables.triangularLevel)
-            triangularSum (power, level);
+            triangularLevelDb (power, level);
         else
-            std::copy (power.begin(), power.end(), level.begin());
-
-        for (auto& value : level)
-            value = fastmath::powerToDb (value + powerFloor);
+            for (size_t k = 0; k < (size_t) NumBins; ++k)
+                level[k] = levelDb (power[k]);
 
         prefix.build (level.data());
 
@@ -84,7 +82,7 @@ public:
         smoothPower (keyPower, keyFramePower, keyKeep);
 
         for (size_t k = 0; k < (size_t) NumBins; ++k)
-            level[k] = fastmath::powerToDb (keyPower[k] + powerFloor);
+            level[k] = levelDb (keyPower[k]);
 
         prefix.build (level.data());
 
@@ -144,26 +142,32 @@ private:
             smoothed[k] = keep * smoothed[k] + (1.0f - keep) * framePower[k];
     }
 
-    /** Weights 1, 2, ... 6, ... 2, 1 over bins k - 5 .. k + 5 (clamped at the ends), divided by their sum. */
-    static void triangularSum (const BinArray<float, NumBins>& in, BinArray<float, NumBins>& out) noexcept
+    static float levelDb (float power) noexcept
     {
-        auto weightedSum = [&in] (int k, auto&& binIndex)
+        return fastmath::powerToDb (power + powerFloor);
+    }
+
+    /** levelDb of the powers weighted 1, 2, ... 6, ... 2, 1 over bins k - 5 .. k + 5 (clamped at the
+        ends) and divided by their sum; in the same pass as the sum, while it is in registers. */
+    static void triangularLevelDb (const BinArray<float, NumBins>& in, BinArray<float, NumBins>& out) noexcept
+    {
+        auto weightedLevelDb = [&in] (int k, auto&& binIndex)
         {
             auto sum = 0.0f;
             for (int j = -triangleHalfWidth; j <= triangleHalfWidth; ++j)
                 sum += (float) (triangleHalfWidth + 1 - std::abs (j)) * in[(size_t) binIndex (k + j)];
-            return sum * (1.0f / triangleWeightSum);
+            return levelDb (sum * (1.0f / triangleWeightSum));
         };
         const auto clamped = [] (int bin) { return std::clamp (bin, 0, lastBin); };
         const auto direct = [] (int bin) { return bin; };
 
         for (int k = 0; k < triangleHalfWidth; ++k)
         {
-            out[(size_t) k] = weightedSum (k, clamped);
-            out[(size_t) (lastBin - k)] = weightedSum (lastBin - k, clamped);
+            out[(size_t) k] = weightedLevelDb (k, clamped);
+            out[(size_t) (lastBin - k)] = weightedLevelDb (lastBin - k, clamped);
         }
         for (int k = triangleHalfWidth; k <= lastBin - triangleHalfWidth; ++k)
-            out[(size_t) k] = weightedSum (k, direct);
+            out[(size_t) k] = weightedLevelDb (k, direct);
     }
 
     const BinArray<float, NumBins>& smoothTargets() noexcept

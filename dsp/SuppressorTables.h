@@ -105,6 +105,9 @@ private:
             surroundings.upperScale[(size_t) k] = upper.scale;
         }
         surroundings.findFixedSides();
+        bump.chunk();
+        smoothing.chunk();
+        surroundings.whole.chunk();
     }
 
     void buildKeyWindows (double widthOct) noexcept
@@ -117,6 +120,8 @@ private:
             keyRegion.set (k, BinWindow::around (k, std::max (regionRatio * k, 1.0), lastBin));
             smoothing.set (k, BinWindow::around (k, std::max (smoothingRatio * k, 1.0), lastBin));
         }
+        keyRegion.chunk();
+        smoothing.chunk();
     }
 };
 } // namespace lorvel

@@ -2,6 +2,7 @@
 
 #include "dsp/BinMeans.h"
 #include "dsp/WindowKernels.h"
+#include "family/WideVectors.h"
 
 #include <array>
 #include <tuple>
@@ -17,17 +18,38 @@ struct WindowColumns
 {
     alignas (32) std::array<int, (size_t) NumBins> first {};
     alignas (32) std::array<int, (size_t) NumBins> end {};
-    alignas (32) std::array<double, (size_t) NumBins> scale {};
+    alignas (64) std::array<double, (size_t) NumBins> scale {}; // a chunk's eight on one cache line
 
     void set (int k, const BinWindow& window) noexcept
     {
         first[(size_t) k] = window.first;
         end[(size_t) k] = window.last + 1;
         scale[(size_t) k] = window.scale;
+        chunked = false;
+    }
+
+    /** Chunks first and end for the kernels on 512-bit vectors (see kernels::IndexChunk), where they
+        run: elsewhere nothing reads the chunks. After the columns are filled; until then, and after
+        any later `set`, the kernels read them bin by bin. */
+    void chunk() noexcept
+    {
+        chunked = family::wide::widest() == family::wide::Width::avx512;
+        if (! chunked)
+            return;
+        kernels::chunkIndices (first.data(), NumBins, NumBins + 1, firstChunks.data());
+        kernels::chunkIndices (end.data(), NumBins, NumBins + 1, endChunks.data());
     }
 
     /** The columns as the window kernels read them. */
-    kernels::WindowRefs refs() const noexcept { return { first.data(), end.data(), scale.data() }; }
+    kernels::WindowRefs refs() const noexcept
+    {
+        return { first.data(), end.data(), scale.data(), chunked ? firstChunks.data() : nullptr, chunked ? endChunks.data() : nullptr };
+    }
+
+private:
+    std::array<kernels::IndexChunk, (size_t) NumBins / kernels::chunkBins> firstChunks {};
+    std::array<kernels::IndexChunk, (size_t) NumBins / kernels::chunkBins> endChunks {};
+    bool chunked = false;
 };
 
 /** A bin's wide surroundings as a window, and inside it the two sides of its core alone: bins
@@ -40,8 +62,8 @@ struct SurroundingsColumns
     WindowColumns<NumBins> whole;
     alignas (32) std::array<int, (size_t) NumBins> lowerEnd {};
     alignas (32) std::array<int, (size_t) NumBins> upperFirst {};
-    alignas (32) std::array<double, (size_t) NumBins> lowerScale {};
-    alignas (32) std::array<double, (size_t) NumBins> upperScale {};
+    alignas (64) std::array<double, (size_t) NumBins> lowerScale {};
+    alignas (64) std::array<double, (size_t) NumBins> upperScale {};
 
     // The longest run of bins [fixedSidesFrom, fixedSidesTo) over which lowerEnd[k] - k and
     // upperFirst[k] - k stay the same: lowerEndOffset and upperFirstOffset.

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <type_traits>
 
 #if defined(__x86_64__) || defined(__i386__)
  #include <immintrin.h>
- #define OV_RUNNING_SUMS_AVX2 1
+ #define OV_X86_VECTORS 1
 #endif
 
 namespace lorvel::kernels
@@ -28,7 +29,7 @@ void sumRunsOneByOne (const float* values, int runLength, int from, double* tota
         }
 }
 
-#if OV_RUNNING_SUMS_AVX2
+#if OV_X86_VECTORS
 /** The same sums four steps at a time for four runs at once: each run's values are turned into
     columns, added in the same order, and turned back. Bit for bit the plain loop's result. */
 [[gnu::target ("avx2")]] int sumRunsFourByFour (const float* values, int runLength, double* totals, double* sums) noexcept
@@ -71,7 +72,7 @@ void runningSums (const float* values, int count, double* sums) noexcept
     const auto runLength = count / numRuns;
     double totals[numRuns] {};
     auto done = 0;
-#if OV_RUNNING_SUMS_AVX2
+#if OV_X86_VECTORS
     if (family::wide::widest() >= family::wide::Width::avx2)
         done = sumRunsFourByFour (values, runLength, totals, sums);
 #endif
@@ -98,63 +99,286 @@ void runningSums (const float* values, int count, double* sums) noexcept
     });
 }
 
+namespace
+{
+/** The chunk of the eight indices from `bins` on. */
+inline IndexChunk chunkOf (const int* bins, int numSums) noexcept
+{
+    constexpr int span = 2 * chunkBins; // what two vectors of running sums hold
+    auto lowest = bins[0], highest = bins[0];
+    for (int j = 1; j < chunkBins; ++j)
+    {
+        lowest = std::min (lowest, bins[j]);
+        highest = std::max (highest, bins[j]);
+    }
+    // A base at a multiple of eight where the span allows, since loads that do not straddle cache
+    // lines cost less; near the end of the running sum the loads start earlier, to stay inside it.
+    const auto aligned = lowest / chunkBins * chunkBins;
+    const auto base = std::min (highest - aligned < span ? aligned : lowest, numSums - span);
+    IndexChunk chunk;
+    chunk.base = base >= 0 && highest - base < span ? base : -1;
+    for (int j = 0; j < chunkBins; ++j)
+        chunk.lanes[j] = (std::uint8_t) (bins[j] - base);
+    return chunk;
+}
+} // namespace
+
+void chunkIndices (const int* indices, int count, int numSums, IndexChunk* chunks) noexcept
+{
+    // On the widest vectors too: the columns are chunked whenever the windows change, which
+    // automation may do every block.
+    family::wide::run ([=]
+    {
+        for (int c = 0; c < count / chunkBins; ++c)
+            chunks[c] = chunkOf (indices + c * chunkBins, numSums);
+    });
+}
+
 // Plain loops over columns, which the compiler vectorises from scalar loads of the running sums
-// (vector gathers measured slower here).
+// (vector gathers measured slower here). On 512-bit vectors, a chunk of eight bins whose indices lie
+// close together fetches its running sums with two loads and a permute instead, and runs the same
+// arithmetic on vectors of eight lanes: the per-bin formulas below are templates over the lane type,
+// a plain double and float or a vector of eight of each. Vectors pass them by reference only, since
+// the templates are compiled for the baseline instruction set and inlined into the wider code.
+
+namespace
+{
+/** x rounded to single precision, lane by lane. */
+template <typename Doubles, typename Floats>
+[[gnu::always_inline]] inline void narrow (const Doubles& x, Floats& out) noexcept
+{
+    if constexpr (std::is_same_v<Doubles, double>)
+        out = (float) x;
+    else
+        out = __builtin_convertvector (x, Floats);
+}
+
+template <typename Doubles, typename Floats>
+[[gnu::always_inline]] inline void windowMean (const Doubles& firstSum, const Doubles& endSum, const Doubles& scale, Floats& mean) noexcept
+{
+    narrow ((endSum - firstSum) * scale, mean);
+}
+
+/** What one bin's own-signal target is worked out from. */
+template <typename Doubles, typename Floats>
+struct OwnSignalInputs
+{
+    Doubles bumpFirst, bumpEnd, first, end, lowerEnd, upperFirst; // running sums
+    Doubles bumpScale, wholeScale, lowerScale, upperScale;
+    Floats thresholdDb, shape;
+};
+
+/** The comparisons are written out as std::max and std::min make them (the first of equal values),
+    which vectors of lanes can run too. */
+template <typename Doubles, typename Floats>
+[[gnu::always_inline]] inline void ownSignalTarget (const OwnSignalInputs<Doubles, Floats>& in, const Floats& cutPerExcessDb,
+                                                    const Floats& maxCutDb, Floats& target) noexcept
+{
+    const Doubles bumpDb = (in.bumpEnd - in.bumpFirst) * in.bumpScale;
+    const Doubles wholeDb = (in.end - in.first) * in.wholeScale;
+    const Doubles lowerDb = (in.lowerEnd - in.first) * in.lowerScale;
+    const Doubles upperDb = (in.end - in.upperFirst) * in.upperScale;
+    const Doubles wholeOrLowerDb = wholeDb < lowerDb ? lowerDb : wholeDb;
+    const Doubles surroundingsDb = wholeOrLowerDb < upperDb ? upperDb : wholeOrLowerDb;
+
+    Floats standOutDb;
+    narrow (bumpDb - surroundingsDb, standOutDb);
+    const Floats excessDb = standOutDb - in.thresholdDb;
+    const Floats none {};
+    const Floats cutDb = cutPerExcessDb * (excessDb < none ? none : excessDb);
+    target = -(maxCutDb < cutDb ? maxCutDb : cutDb) * in.shape;
+}
+
+/** Takes [from, to) chunk by chunk: `chunk (k)` takes the whole chunk from bin k, a multiple of
+    chunkBins, where `fits (k)`; `oneByOne (a, b)` takes the bins [a, b) that lie in no whole chunk or
+    in one that does not fit. Those go after the others, so that the loop over the chunks holds the
+    vector path alone. */
+template <typename Fits, typename Chunk, typename OneByOne>
+inline void byChunks (size_t from, size_t to, Fits fits, Chunk chunk, OneByOne oneByOne) noexcept
+{
+    const auto first = std::min ((from + chunkBins - 1) / chunkBins * chunkBins, to);
+    const auto last = std::max (to / chunkBins * chunkBins, first);
+    oneByOne (from, first);
+    auto allFit = true;
+    for (auto k = first; k < last; k += chunkBins)
+    {
+        if (fits (k))
+            chunk (k);
+        else
+            allFit = false;
+    }
+    for (auto k = first; k < last && ! allFit; k += chunkBins)
+        if (! fits (k))
+            oneByOne (k, k + chunkBins);
+    oneByOne (last, to);
+}
+
+#if OV_X86_VECTORS
+ #define OV_ON_512_BITS [[gnu::target ("avx2,avx512f,avx512vl,avx512bw,avx512dq")]]
+
+// The lanes of one chunk (plain vector types: the intrinsics' own carry attributes that templates drop).
+typedef double ChunkDoubles __attribute__ ((vector_size (64)));
+typedef float ChunkFloats __attribute__ ((vector_size (32)));
+
+OV_ON_512_BITS inline ChunkDoubles chunkAt (const double* column, size_t k) noexcept
+{
+    return _mm512_loadu_pd (column + k);
+}
+
+OV_ON_512_BITS inline ChunkFloats chunkAt (const float* column, size_t k) noexcept
+{
+    return _mm256_loadu_ps (column + k);
+}
+
+/** The running sums at one chunk's eight indices. */
+OV_ON_512_BITS inline ChunkDoubles sumsAt (const double* prefix, const IndexChunk& chunk) noexcept
+{
+    // Every lane taken: the same instruction as the unmasked form, whose unset pass-through operand
+    // would warn as maybe uninitialised.
+    const auto lanes = _mm512_maskz_cvtepu8_epi64 (0xff, _mm_loadl_epi64 (reinterpret_cast<const __m128i*> (chunk.lanes)));
+    const auto* run = prefix + chunk.base;
+    return _mm512_permutex2var_pd (_mm512_loadu_pd (run), lanes, _mm512_loadu_pd (run + chunkBins));
+}
+
+inline bool hasChunks (const WindowRefs& windows) noexcept
+{
+    return windows.firstChunks != nullptr && windows.endChunks != nullptr;
+}
+
+/** Whether both columns of the window can be fetched in chunks for the chunk from bin k. */
+inline bool chunkedAt (const WindowRefs& windows, size_t k) noexcept
+{
+    return windows.firstChunks[k / chunkBins].base >= 0 && windows.endChunks[k / chunkBins].base >= 0;
+}
+#endif
+
+inline void windowMeansOneByOne (const double* prefix, const WindowRefs& windows, size_t from, size_t to, float* out) noexcept
+{
+    for (auto k = from; k < to; ++k)
+        windowMean (prefix[windows.first[k]], prefix[windows.end[k]], windows.scale[k], out[k]);
+}
+
+#if OV_X86_VECTORS
+/** windowMeans over the chunk from bin k. */
+OV_ON_512_BITS inline void windowMeansOfChunk (const double* prefix, const WindowRefs& windows, size_t k, float* out) noexcept
+{
+    const auto c = k / chunkBins;
+    ChunkFloats means;
+    windowMean (sumsAt (prefix, windows.firstChunks[c]), sumsAt (prefix, windows.endChunks[c]), chunkAt (windows.scale, k), means);
+    _mm256_storeu_ps (out + k, means);
+}
+
+OV_ON_512_BITS [[gnu::flatten]] void windowMeansByChunks (const double* prefix, const WindowRefs& windows, size_t from, size_t to, float* out) noexcept
+{
+    byChunks (from, to, [&] (size_t k) { return chunkedAt (windows, k); }, [&] (size_t k) { windowMeansOfChunk (prefix, windows, k, out); },
+              [&] (size_t a, size_t b) { windowMeansOneByOne (prefix, windows, a, b, out); });
+}
+#endif
+} // namespace
 
 void windowMeans (const double* prefix, const WindowRefs& windows, int from, int to, float* out) noexcept
 {
-    family::wide::run ([&]
+#if OV_X86_VECTORS
+    if (hasChunks (windows) && family::wide::widest() == family::wide::Width::avx512)
     {
-        for (auto k = (size_t) from; k < (size_t) to; ++k)
-            out[k] = (float) ((prefix[windows.end[k]] - prefix[windows.first[k]]) * windows.scale[k]);
-    });
+        windowMeansByChunks (prefix, windows, (size_t) from, (size_t) to, out);
+        return;
+    }
+#endif
+    family::wide::run ([&] { windowMeansOneByOne (prefix, windows, (size_t) from, (size_t) to, out); });
 }
 
 namespace
 {
-/** ownSignalTargets over [from, to), with the running sums at the sides' inner ends from
-    `lowerEndSum (k)` and `upperFirstSum (k)`. */
-template <typename LowerEndSum, typename UpperFirstSum>
-inline void ownSignalTargetsOver (const double* prefix, const OwnSignalRefs& bins, float cutPerExcessDb, float maxCutDb,
-                                  size_t from, size_t to, float* targets, LowerEndSum lowerEndSum, UpperFirstSum upperFirstSum) noexcept
+/** The running sums at the sides' inner ends over the run of fixed sides, read in order from its
+    first bin on. */
+struct FixedSides
+{
+    const double* lowerEnds;
+    const double* upperFirsts;
+    size_t from;
+};
+
+/** ownSignalTargets over [from, to), where `sides` reads the running sums at the sides' inner ends in
+    order, or looks them up when null. */
+inline void ownSignalTargetsOneByOne (const double* prefix, const OwnSignalRefs& bins, const FixedSides* sides, float cutPerExcessDb,
+                                      float maxCutDb, size_t from, size_t to, float* targets) noexcept
 {
     for (auto k = from; k < to; ++k)
     {
-        const auto bumpDb = (prefix[bins.bump.end[k]] - prefix[bins.bump.first[k]]) * bins.bump.scale[k];
-        const auto first = prefix[bins.whole.first[k]];
-        const auto end = prefix[bins.whole.end[k]];
-        const auto surroundingsDb = std::max ({ (end - first) * bins.whole.scale[k],
-                                                (lowerEndSum (k) - first) * bins.lowerScale[k],
-                                                (end - upperFirstSum (k)) * bins.upperScale[k] });
-        const auto excessDb = (float) (bumpDb - surroundingsDb) - bins.thresholdDb[k];
-        targets[k] = -std::min (cutPerExcessDb * std::max (excessDb, 0.0f), maxCutDb) * bins.shape[k];
+        const OwnSignalInputs<double, float> in {
+            prefix[bins.bump.first[k]], prefix[bins.bump.end[k]], prefix[bins.whole.first[k]], prefix[bins.whole.end[k]],
+            sides != nullptr ? sides->lowerEnds[k - sides->from] : prefix[bins.lowerEnd[k]],
+            sides != nullptr ? sides->upperFirsts[k - sides->from] : prefix[bins.upperFirst[k]],
+            bins.bump.scale[k], bins.whole.scale[k], bins.lowerScale[k], bins.upperScale[k], bins.thresholdDb[k], bins.shape[k]
+        };
+        ownSignalTarget (in, cutPerExcessDb, maxCutDb, targets[k]);
     }
 }
+
+/** ownSignalTargets, with `fixedRun (sides, a, b)` taking bins [a, b), the part of [from, to) in the
+    run of fixed sides. */
+template <typename FixedRun>
+inline void ownSignalTargetsAround (const double* prefix, const OwnSignalRefs& bins, float cutPerExcessDb, float maxCutDb,
+                                    int from, int to, float* targets, FixedRun fixedRun) noexcept
+{
+    const auto fixedFrom = std::clamp (bins.fixedSidesFrom, from, to);
+    const auto fixedTo = std::clamp (bins.fixedSidesTo, fixedFrom, to);
+    ownSignalTargetsOneByOne (prefix, bins, nullptr, cutPerExcessDb, maxCutDb, (size_t) from, (size_t) fixedFrom, targets);
+    if (fixedFrom < fixedTo)
+        fixedRun (FixedSides { prefix + (fixedFrom + bins.lowerEndOffset), prefix + (fixedFrom + bins.upperFirstOffset), (size_t) fixedFrom },
+                  (size_t) fixedFrom, (size_t) fixedTo);
+    ownSignalTargetsOneByOne (prefix, bins, nullptr, cutPerExcessDb, maxCutDb, (size_t) fixedTo, (size_t) to, targets);
+}
+
+#if OV_X86_VECTORS
+/** ownSignalTargets over the chunk from bin k inside the run of fixed sides. */
+OV_ON_512_BITS inline void ownSignalTargetsOfChunk (const double* prefix, const OwnSignalRefs& bins, const FixedSides& sides,
+                                                    const ChunkFloats& cutPerExcessDb, const ChunkFloats& maxCutDb, size_t k, float* targets) noexcept
+{
+    const auto c = k / chunkBins;
+    const OwnSignalInputs<ChunkDoubles, ChunkFloats> in {
+        sumsAt (prefix, bins.bump.firstChunks[c]), sumsAt (prefix, bins.bump.endChunks[c]),
+        sumsAt (prefix, bins.whole.firstChunks[c]), sumsAt (prefix, bins.whole.endChunks[c]),
+        chunkAt (sides.lowerEnds, k - sides.from), chunkAt (sides.upperFirsts, k - sides.from),
+        chunkAt (bins.bump.scale, k), chunkAt (bins.whole.scale, k), chunkAt (bins.lowerScale, k), chunkAt (bins.upperScale, k),
+        chunkAt (bins.thresholdDb, k), chunkAt (bins.shape, k)
+    };
+    ChunkFloats chunkTargets;
+    ownSignalTarget (in, cutPerExcessDb, maxCutDb, chunkTargets);
+    _mm256_storeu_ps (targets + k, chunkTargets);
+}
+
+OV_ON_512_BITS [[gnu::flatten]] void ownSignalTargetsByChunks (const double* prefix, const OwnSignalRefs& bins, float cutPerExcessDb,
+                                                               float maxCutDb, int from, int to, float* targets) noexcept
+{
+    const ChunkFloats cutsPerExcessDb = _mm256_set1_ps (cutPerExcessDb), maxCutsDb = _mm256_set1_ps (maxCutDb);
+    ownSignalTargetsAround (prefix, bins, cutPerExcessDb, maxCutDb, from, to, targets, [&] (const FixedSides& sides, size_t a, size_t b)
+    {
+        byChunks (a, b, [&] (size_t k) { return chunkedAt (bins.bump, k) && chunkedAt (bins.whole, k); },
+                  [&] (size_t k) { ownSignalTargetsOfChunk (prefix, bins, sides, cutsPerExcessDb, maxCutsDb, k, targets); },
+                  [&] (size_t c, size_t d) { ownSignalTargetsOneByOne (prefix, bins, &sides, cutPerExcessDb, maxCutDb, c, d, targets); });
+    });
+}
+#endif
 } // namespace
 
 void ownSignalTargets (const double* prefix, const OwnSignalRefs& bins, float cutPerExcessDb, float maxCutDb,
                        int from, int to, float* targets) noexcept
 {
+#if OV_X86_VECTORS
+    if (hasChunks (bins.bump) && hasChunks (bins.whole) && family::wide::widest() == family::wide::Width::avx512)
+    {
+        ownSignalTargetsByChunks (prefix, bins, cutPerExcessDb, maxCutDb, from, to, targets);
+        return;
+    }
+#endif
     family::wide::run ([&]
     {
-        const auto lowerEndLookedUp = [&] (size_t k) { return prefix[bins.lowerEnd[k]]; };
-        const auto upperFirstLookedUp = [&] (size_t k) { return prefix[bins.upperFirst[k]]; };
-
-        const auto fixedFrom = (size_t) std::clamp (bins.fixedSidesFrom, from, to);
-        const auto fixedTo = (size_t) std::clamp (bins.fixedSidesTo, (int) fixedFrom, to);
-        // Running sums in order from the first fixed bin's inner ends on (none when the run is empty).
-        const auto anyFixed = fixedFrom < fixedTo;
-        const auto* lowerEnds = anyFixed ? prefix + ((std::ptrdiff_t) fixedFrom + bins.lowerEndOffset) : prefix;
-        const auto* upperFirsts = anyFixed ? prefix + ((std::ptrdiff_t) fixedFrom + bins.upperFirstOffset) : prefix;
-        const auto lowerEndInOrder = [&] (size_t k) { return lowerEnds[k - fixedFrom]; };
-        const auto upperFirstInOrder = [&] (size_t k) { return upperFirsts[k - fixedFrom]; };
-
-        ownSignalTargetsOver (prefix, bins, cutPerExcessDb, maxCutDb, (size_t) from, fixedFrom, targets,
-                              lowerEndLookedUp, upperFirstLookedUp);
-        ownSignalTargetsOver (prefix, bins, cutPerExcessDb, maxCutDb, fixedFrom, fixedTo, targets,
-                              lowerEndInOrder, upperFirstInOrder);
-        ownSignalTargetsOver (prefix, bins, cutPerExcessDb, maxCutDb, fixedTo, (size_t) to, targets,
-                              lowerEndLookedUp, upperFirstLookedUp);
+        ownSignalTargetsAround (prefix, bins, cutPerExcessDb, maxCutDb, from, to, targets, [&] (const FixedSides& sides, size_t a, size_t b)
+        {
+            ownSignalTargetsOneByOne (prefix, bins, &sides, cutPerExcessDb, maxCutDb, a, b, targets);
+        });
     });
 }
 } // namespace lorvel::kernels

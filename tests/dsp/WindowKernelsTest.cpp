@@ -87,3 +87,111 @@ TEST (WindowKernels, OwnSignalTargetsReadFixedSidesInOrderWithTheLookedUpResult)
             << "some bin should be cut, " << from << " .. " << to;
     }
 }
+
+TEST (WindowKernels, ChunksHoldEveryIndexWithinTwoVectorsOfTheRunningSum)
+{
+    constexpr int numSums = 41; // five whole chunks of 40 bins
+    struct Case
+    {
+        const char* name;
+        int (*index) (int bin);
+        bool allChunked;
+    };
+    const Case cases[] {
+        { "in order", [] (int k) { return k; }, true },
+        { "out of order, with gaps", [] (int k) { return std::min (k + k % 3, 40); }, true },
+        { "falling", [] (int k) { return 40 - k; }, true },
+        { "steep, then held at the end", [] (int k) { return std::min (3 * k, 40); }, false },
+        { "at the end of the sums", [] (int) { return 40; }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<int> indices (numSums - 1);
+        for (int k = 0; k < numSums - 1; ++k)
+            indices[(size_t) k] = c.index (k);
+        std::vector<lorvel::kernels::IndexChunk> chunks (indices.size() / lorvel::kernels::chunkBins);
+        lorvel::kernels::chunkIndices (indices.data(), (int) indices.size(), numSums, chunks.data());
+
+        auto allChunked = true;
+        for (size_t chunk = 0; chunk < chunks.size(); ++chunk)
+        {
+            const auto& [base, lanes] = chunks[chunk];
+            allChunked = allChunked && base >= 0;
+            if (base < 0)
+                continue;
+            EXPECT_LE (base + 2 * lorvel::kernels::chunkBins, numSums) << c.name << ", chunk " << chunk;
+            for (int j = 0; j < lorvel::kernels::chunkBins; ++j)
+            {
+                EXPECT_LT (lanes[j], 2 * lorvel::kernels::chunkBins) << c.name << ", chunk " << chunk;
+                EXPECT_EQ (base + lanes[j], indices[chunk * lorvel::kernels::chunkBins + (size_t) j]) << c.name << ", chunk " << chunk;
+            }
+        }
+        EXPECT_EQ (allChunked, c.allChunked) << c.name;
+    }
+}
+
+TEST (WindowKernels, ChunkedColumnsGiveTheLookedUpResultsAtEveryWidth)
+{
+    if (family::wide::widest() < family::wide::Width::avx512)
+        GTEST_SKIP() << "columns are chunked for 512-bit vectors only";
+
+    constexpr int numBins = 100; // twelve whole chunks and four bins over
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> levelDb (-90.0f, 0.0f);
+    std::vector<float> level (numBins);
+    for (auto& v : level)
+        v = levelDb (random);
+    std::vector<double> prefix (numBins + 1);
+    lorvel::kernels::runningSums (level.data(), numBins, prefix.data());
+
+    // Windows that widen faster and faster, so that the chunks in the middle lie too far apart, while
+    // those at either end fit (the windows clamped to the bins there); the sides' inner ends sit at
+    // k - 2 and k + 3 from bin 4 on.
+    lorvel::WindowColumns<numBins> bump;
+    lorvel::SurroundingsColumns<numBins> sides;
+    std::vector<float> thresholdDb (numBins, 1.0f), shape (numBins, 1.0f);
+    for (int k = 0; k < numBins; ++k)
+    {
+        const auto whole = lorvel::BinWindow::around (k, 4.0 + k * k / 50.0, numBins - 1);
+        sides.whole.set (k, whole);
+        sides.lowerEnd[(size_t) k] = std::max (k - 2, whole.first + 1);
+        sides.upperFirst[(size_t) k] = std::min (k + 3, whole.last);
+        sides.lowerScale[(size_t) k] = 1.0 / (sides.lowerEnd[(size_t) k] - whole.first);
+        sides.upperScale[(size_t) k] = 1.0 / (whole.last + 1 - sides.upperFirst[(size_t) k]);
+        bump.set (k, lorvel::BinWindow::around (k, 1.0 + k / 20.0, numBins - 1));
+    }
+    sides.findFixedSides();
+    const auto lookedUp = sides.ownSignalRefs (bump, thresholdDb.data(), shape.data());
+    bump.chunk();
+    sides.whole.chunk();
+    const auto chunked = sides.ownSignalRefs (bump, thresholdDb.data(), shape.data());
+
+    std::vector<int> chunkBases;
+    for (int c = 0; c < numBins / lorvel::kernels::chunkBins; ++c)
+        chunkBases.push_back (chunked.whole.endChunks[c].base);
+    ASSERT_TRUE (std::any_of (chunkBases.begin(), chunkBases.end(), [] (int base) { return base < 0; }));
+    ASSERT_TRUE (std::any_of (chunkBases.begin(), chunkBases.end(), [] (int base) { return base >= 0; }));
+
+    // Ranges over all the bins, inside one chunk, and from and to the middle of chunks.
+    for (const auto& [from, to] : { std::pair { 0, numBins }, std::pair { 1, numBins }, std::pair { 9, 14 }, std::pair { 5, 91 } })
+    {
+        std::vector<float> expectedMeans (numBins, 7.0f), expectedTargets (numBins, 7.0f);
+        family::wide::limit (family::wide::Width::baseline);
+        lorvel::kernels::windowMeans (prefix.data(), lookedUp.whole, from, to, expectedMeans.data());
+        lorvel::kernels::ownSignalTargets (prefix.data(), lookedUp, 2.0f, 24.0f, from, to, expectedTargets.data());
+        EXPECT_TRUE (std::any_of (expectedTargets.begin() + from, expectedTargets.begin() + to, [] (float t) { return t < 0.0f; }))
+            << "some bin should be cut, " << from << " .. " << to;
+
+        for (const auto width : { family::wide::Width::avx512, family::wide::Width::avx2, family::wide::Width::baseline })
+        {
+            std::vector<float> means (numBins, 7.0f), targets (numBins, 7.0f);
+            family::wide::limit (width);
+            lorvel::kernels::windowMeans (prefix.data(), chunked.whole, from, to, means.data());
+            lorvel::kernels::ownSignalTargets (prefix.data(), chunked, 2.0f, 24.0f, from, to, targets.data());
+            EXPECT_EQ (means, expectedMeans) << from << " .. " << to << ", width " << (int) width;
+            EXPECT_EQ (targets, expectedTargets) << from << " .. " << to << ", width " << (int) width;
+        }
+        family::wide::limit (family::wide::Width::avx512);
+    }
+}
