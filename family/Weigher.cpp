@@ -25,6 +25,8 @@ constexpr double highPassTwoQ = 1.00065408;
 constexpr size_t numStates = Weigher::numStates;
 constexpr size_t segmentLength = Weigher::segmentLength;
 constexpr size_t groupSegments = 8; // the most segments of one lane in one group
+constexpr size_t maxRunsAtOnce = 2 * groupSegments; // runs of one lane in one pass over the groups
+constexpr size_t maxLanesPerGroup = 4;
 
 // Plain vector code: the same arithmetic at every width, in as many registers as each width needs.
 using Lanes = double __attribute__ ((vector_size (32)));    // one value of each of four lanes or states
@@ -144,103 +146,152 @@ struct NarrowGroups
 #endif
 
 /** `count` (1 to PerSignal) whole segments of each of `Signals` lanes from a segment start, each
-    segment a run: its sum of squares goes to sums[signal][segment], and each lane's state moves on
-    to the end of the last. A vector holds PerSignal segments of each of Groups::lanes / PerSignal
-    signals, so that a call with few segments still fills the vectors. Signals past `numSignals` stand in with
-    the first one's samples, as do segments past `count`; their results go nowhere. */
+    segment a run, in three phases: every segment from a silent state, the true starting states one
+    segment after another, and what they add. A vector holds PerSignal segments of each of
+    Groups::lanes / PerSignal signals, so that a call with few segments still fills the vectors.
+    Signals past `numSignals` stand in with the first one's samples, as do segments past `count`;
+    their results go nowhere. */
 template <typename Groups, size_t PerSignal, size_t Signals>
-inline void weighGroup (const Filter& f, const float* const* signals, size_t numSignals, size_t count,
-                        Weigher::LaneState* const* lanes, double (*sums)[groupSegments]) noexcept
+class Group
 {
-    using Vector = typename Groups::Vector;
-    constexpr auto width = Groups::lanes;
-    constexpr auto perVector = width / PerSignal;
-    constexpr auto vectors = (Signals + perVector - 1) / perVector;
-    static_assert (width % PerSignal == 0);
-    const auto inUse = [&] (size_t signal, size_t segment) { return signal < numSignals && segment < count; };
-
-    const float* rows[vectors][width];
-    for (size_t v = 0; v < vectors; ++v)
-        for (size_t j = 0; j < width; ++j)
-        {
-            const auto signal = v * perVector + j / PerSignal, segment = j % PerSignal;
-            rows[v][j] = inUse (signal, segment) ? signals[signal] + segment * segmentLength : signals[0];
-        }
-
-    // First every segment from a silent state, side by side...
-    Vector silentOut[vectors][segmentLength];
-    Vector silent[vectors][numStates] {};
-    for (size_t n0 = 0; n0 < segmentLength; n0 += width)
+public:
+    Group (const float* const* signals, size_t numSignalsIn, size_t countIn) noexcept
+        : numSignals (numSignalsIn), count (countIn)
     {
-        Vector x[vectors][width];
         for (size_t v = 0; v < vectors; ++v)
-            Groups::Columns::read (rows[v], n0, x[v]);
-        for (size_t n = 0; n < width; ++n)
-            for (size_t v = 0; v < vectors; ++v)
-                stepBoth (f, x[v][n], silent[v], silentOut[v][n0 + n]);
+            for (size_t j = 0; j < width; ++j)
+            {
+                const auto signal = v * perVector + j / PerSignal, segment = j % PerSignal;
+                rows[v][j] = inUse (signal, segment) ? signals[signal] + segment * segmentLength : signals[0];
+            }
     }
 
-    // ...then the true starting states, one segment after another, the signals' chains interleaved...
-    double ends[vectors][numStates][width];
-    std::memcpy (ends, silent, sizeof (ends));
-    double starts[vectors][numStates][width];
-    if constexpr (vectors * perVector > Signals)
-        std::fill (&starts[0][0][0], &starts[0][0][0] + sizeof (starts) / sizeof (double), 0.0); // lanes of no signal
-    Lanes column[numStates], chain[Signals];
-    std::memcpy (column, f.acrossColumns.data(), sizeof (column));
-    for (size_t signal = 0; signal < Signals; ++signal)
-        std::memcpy (&chain[signal], lanes[signal < numSignals ? signal : 0]->start.data(), sizeof (Lanes));
-    for (size_t segment = 0; segment < PerSignal; ++segment)
-        for (size_t signal = 0; signal < Signals; ++signal)
+    void weighSilently (const Filter& f) noexcept
+    {
+        Vector silent[vectors][numStates] {};
+        for (size_t n0 = 0; n0 < segmentLength; n0 += width)
         {
-            const auto v = signal / perVector, j = (signal % perVector) * PerSignal + segment;
-            const auto& c = chain[signal];
-            const auto used = inUse (signal, segment);
-            for (size_t i = 0; i < numStates; ++i)
-                starts[v][i][j] = used ? c[i] : 0.0;
-            if (used)
-            {
-                // As nextStart, all four states at once.
-                const Lanes silentEnd { ends[v][0][j], ends[v][1][j], ends[v][2][j], ends[v][3][j] };
-                chain[signal] = ((column[0] * c[0] + column[1] * c[1]) + (column[2] * c[2] + column[3] * c[3])) + silentEnd;
-            }
+            Vector x[vectors][width];
+            for (size_t v = 0; v < vectors; ++v)
+                Groups::Columns::read (rows[v], n0, x[v]);
+            for (size_t n = 0; n < width; ++n)
+                for (size_t v = 0; v < vectors; ++v)
+                    stepBoth (f, x[v][n], silent[v], silentOut[v][n0 + n]);
         }
-    Vector start[vectors][numStates];
-    std::memcpy (start, starts, sizeof (start));
-    for (size_t signal = 0; signal < numSignals; ++signal)
-        std::memcpy (lanes[signal]->start.data(), &chain[signal], sizeof (Lanes));
+        std::memcpy (ends, silent, sizeof (ends));
+    }
 
-    // ...and what they add, side by side again.
-    Vector sum[vectors] {};
-    for (size_t n = 0; n < segmentLength; ++n)
-        for (size_t v = 0; v < vectors; ++v)
-        {
-            auto out = silentOut[v][n];
-            addDecay (f, n, start[v], out);
-            sum[v] += out * out;
-        }
-    for (size_t signal = 0; signal < numSignals; ++signal)
-        for (size_t segment = 0; segment < count; ++segment)
-            sums[signal][segment] = sum[signal / perVector][(signal % perVector) * PerSignal + segment];
+    /** Each lane's state moves on to the end of its last segment here. */
+    void chainStarts (const Filter& f, Weigher::LaneState* const* lanes) noexcept
+    {
+        double starts[vectors][numStates][width];
+        if constexpr (vectors * perVector > Signals)
+            std::fill (&starts[0][0][0], &starts[0][0][0] + sizeof (starts) / sizeof (double), 0.0); // lanes of no signal
+        Lanes column[numStates], chain[Signals];
+        std::memcpy (column, f.acrossColumns.data(), sizeof (column));
+        for (size_t signal = 0; signal < Signals; ++signal)
+            std::memcpy (&chain[signal], lanes[signal < numSignals ? signal : 0]->start.data(), sizeof (Lanes));
+        // The signals' chains interleaved.
+        for (size_t segment = 0; segment < PerSignal; ++segment)
+            for (size_t signal = 0; signal < Signals; ++signal)
+            {
+                const auto v = signal / perVector, j = (signal % perVector) * PerSignal + segment;
+                const auto& c = chain[signal];
+                const auto used = inUse (signal, segment);
+                for (size_t i = 0; i < numStates; ++i)
+                    starts[v][i][j] = used ? c[i] : 0.0;
+                if (used)
+                {
+                    // As nextStart, all four states at once.
+                    const Lanes silentEnd { ends[v][0][j], ends[v][1][j], ends[v][2][j], ends[v][3][j] };
+                    chain[signal] = ((column[0] * c[0] + column[1] * c[1]) + (column[2] * c[2] + column[3] * c[3])) + silentEnd;
+                }
+            }
+        std::memcpy (start, starts, sizeof (start));
+        for (size_t signal = 0; signal < numSignals; ++signal)
+            std::memcpy (lanes[signal]->start.data(), &chain[signal], sizeof (Lanes));
+    }
+
+    /** Each segment's sum of squares to sums[signal][firstSegment + segment]. */
+    void addDecays (const Filter& f, double (*sums)[maxRunsAtOnce], size_t firstSegment) const noexcept
+    {
+        Vector sum[vectors] {};
+        for (size_t n = 0; n < segmentLength; ++n)
+            for (size_t v = 0; v < vectors; ++v)
+            {
+                auto out = silentOut[v][n];
+                addDecay (f, n, start[v], out);
+                sum[v] += out * out;
+            }
+        for (size_t signal = 0; signal < numSignals; ++signal)
+            for (size_t segment = 0; segment < count; ++segment)
+                sums[signal][firstSegment + segment] = sum[signal / perVector][(signal % perVector) * PerSignal + segment];
+    }
+
+private:
+    using Vector = typename Groups::Vector;
+    static constexpr auto width = Groups::lanes;
+    static constexpr auto perVector = width / PerSignal;
+    static constexpr auto vectors = (Signals + perVector - 1) / perVector;
+    static_assert (width % PerSignal == 0);
+
+    bool inUse (size_t signal, size_t segment) const noexcept { return signal < numSignals && segment < count; }
+
+    size_t numSignals, count;
+    const float* rows[vectors][width];
+    Vector silentOut[vectors][segmentLength];
+    double ends[vectors][numStates][width]; // the silent states at each segment's end
+    Vector start[vectors][numStates];
+};
+
+/** `count` segments of each signal as one group. */
+template <typename Groups, size_t PerSignal, size_t Signals>
+inline void weighGroup (const Filter& f, const float* const* signals, size_t numSignals, size_t count,
+                        Weigher::LaneState* const* lanes, double (*sums)[maxRunsAtOnce], size_t firstSegment) noexcept
+{
+    Group<Groups, PerSignal, Signals> group (signals, numSignals, count);
+    group.weighSilently (f);
+    group.chainStarts (f, lanes);
+    group.addDecays (f, sums, firstSegment);
+}
+
+/** Two whole groups one after the other, their phases arranged so that each chain of starting
+    states, which waits on itself, has independent work beside it. */
+template <typename Groups, size_t Signals>
+inline void weighTwoGroups (const Filter& f, const float* const* signals, size_t numSignals,
+                            Weigher::LaneState* const* lanes, double (*sums)[maxRunsAtOnce], size_t firstSegment) noexcept
+{
+    constexpr auto width = Groups::lanes;
+    const float* later[maxLanesPerGroup];
+    for (size_t s = 0; s < numSignals; ++s)
+        later[s] = signals[s] + width * segmentLength;
+
+    Group<Groups, width, Signals> first (signals, numSignals, width), second (later, numSignals, width);
+    first.weighSilently (f);
+    first.chainStarts (f, lanes);
+    second.weighSilently (f);
+    second.chainStarts (f, lanes);
+    first.addDecays (f, sums, firstSegment);
+    second.addDecays (f, sums, firstSegment + width);
 }
 
 /** weighGroup with the packing that fills the vectors best for `count` (1 to Groups::lanes) segments
     of `numSignals` (1 to Groups::signalsPerGroup). */
 template <typename Groups>
 inline void weighGroupPacked (const Filter& f, const float* const* signals, size_t numSignals, size_t count,
-                              Weigher::LaneState* const* lanes, double (*sums)[groupSegments]) noexcept
+                              Weigher::LaneState* const* lanes, double (*sums)[maxRunsAtOnce], size_t firstSegment) noexcept
 {
     constexpr auto most = Groups::signalsPerGroup;
     const auto all = numSignals > 2;
     if (count > Groups::lanes / 2)
-        all ? weighGroup<Groups, Groups::lanes, most> (f, signals, numSignals, count, lanes, sums)
-            : weighGroup<Groups, Groups::lanes, 2> (f, signals, numSignals, count, lanes, sums);
+        all ? weighGroup<Groups, Groups::lanes, most> (f, signals, numSignals, count, lanes, sums, firstSegment)
+            : weighGroup<Groups, Groups::lanes, 2> (f, signals, numSignals, count, lanes, sums, firstSegment);
     else if (count > 2)
-        all ? weighGroup<Groups, 4, most> (f, signals, numSignals, count, lanes, sums)
-            : weighGroup<Groups, 4, 2> (f, signals, numSignals, count, lanes, sums);
+        all ? weighGroup<Groups, 4, most> (f, signals, numSignals, count, lanes, sums, firstSegment)
+            : weighGroup<Groups, 4, 2> (f, signals, numSignals, count, lanes, sums, firstSegment);
     else
-        all ? weighGroup<Groups, 2, most> (f, signals, numSignals, count, lanes, sums)
-            : weighGroup<Groups, 2, 2> (f, signals, numSignals, count, lanes, sums);
+        all ? weighGroup<Groups, 2, most> (f, signals, numSignals, count, lanes, sums, firstSegment)
+            : weighGroup<Groups, 2, 2> (f, signals, numSignals, count, lanes, sums, firstSegment);
 }
 
 } // namespace
@@ -310,7 +361,7 @@ struct Weigher::RunSums
     }
 
     /** Run `k` of the lanes in `lanes`, whose sums are laid out as groupSums[i][k] for lanes[i]. */
-    void store (const double (*groupSums)[groupSegments], size_t k, const int* lanes, int numListed) noexcept
+    void store (const double (*groupSums)[maxRunsAtOnce], size_t k, const int* lanes, int numListed) noexcept
     {
         for (int i = 0; i < numListed; ++i)
             sums[written * maxLanes + lanes[i]] = groupSums[i][k];
@@ -383,7 +434,7 @@ void Weigher::weighSegments (const float* const* source, const int* distinct, in
                              RunSums& out) noexcept
 {
     // Lanes that repeat another's are left to the caller, who copies them.
-    double sums[maxLanes][groupSegments];
+    double sums[maxLanes][maxRunsAtOnce];
     for (auto first = 0; first < numDistinct; first += (int) Groups::signalsPerGroup)
     {
         const auto numSignals = std::min (numDistinct - first, (int) Groups::signalsPerGroup);
@@ -394,7 +445,18 @@ void Weigher::weighSegments (const float* const* source, const int* distinct, in
             signals[d] = source[distinct[first + d]] + from;
             lanes[d] = &states[(size_t) distinct[first + d]];
         }
-        weighGroupPacked<Groups> (filter, signals, (size_t) numSignals, (size_t) count, lanes, sums + first);
+        if ((size_t) count == 2 * Groups::lanes)
+            numSignals > 2 ? weighTwoGroups<Groups, Groups::signalsPerGroup> (filter, signals, (size_t) numSignals, lanes, sums + first, 0)
+                           : weighTwoGroups<Groups, 2> (filter, signals, (size_t) numSignals, lanes, sums + first, 0);
+        else
+            for (size_t done = 0; done < (size_t) count; done += Groups::lanes)
+            {
+                const float* moved[maxLanes];
+                for (int d = 0; d < numSignals; ++d)
+                    moved[d] = signals[d] + done * segmentLength;
+                weighGroupPacked<Groups> (filter, moved, (size_t) numSignals, std::min ((size_t) count - done, Groups::lanes), lanes,
+                                          sums + first, done);
+            }
     }
     for (size_t k = 0; k < (size_t) count; ++k)
         out.store (sums, k, distinct, numDistinct);
@@ -421,7 +483,7 @@ int Weigher::weighInGroups (const float* const* source, int numLanes, const int*
     }
     for (auto whole = (numSamples - i) / segmentLength; whole > 0;)
     {
-        const auto count = std::min (whole, (int) Groups::lanes);
+        const auto count = std::min (whole, (int) (2 * Groups::lanes));
         weighSegments<Groups> (source, distinct, numDistinct, i, count, out);
         i += count * segmentLength;
         whole -= count;
