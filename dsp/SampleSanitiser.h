@@ -35,8 +35,21 @@ inline void sanitiseSamples (float* const* channels, int numChannels, int numSam
         std::uint32_t beyond = 0;
         family::wide::run ([&]
         {
-            std::uint32_t any = 0; // a local, so that the loop keeps it in a register and vectorises
-            for (int i = 0; i < numSamples; ++i)
+            // Whole 64-byte vectors first, which the widest machines take in one register each.
+            using Bits = std::uint32_t __attribute__ ((vector_size (64)));
+            constexpr int step = (int) (sizeof (Bits) / sizeof (std::uint32_t));
+            Bits anyLanes {}; // locals, so that the loops keep them in registers
+            auto i = 0;
+            for (; i + step <= numSamples; i += step)
+            {
+                Bits bits;
+                std::memcpy (&bits, data + i, sizeof (bits));
+                anyLanes |= limitBits - (bits & magnitudeBits);
+            }
+            std::uint32_t any = 0;
+            for (int lane = 0; lane < step; ++lane)
+                any |= anyLanes[lane];
+            for (; i < numSamples; ++i)
                 any |= limitBits - magnitudeOf (data[i]);
             beyond = any;
         });
