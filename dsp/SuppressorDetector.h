@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace lorvel
 {
@@ -116,19 +117,25 @@ private:
     static constexpr float triangleWeightSum = 36.0f;
 
     /** The largest of `floor` and values[0 .. count - 1]. The largest value is the same in any order, so
-        eight running maxima side by side let the loop vectorise. */
+        sixteen running maxima side by side, one 512-bit vector of them, let the loop vectorise. */
     static float largest (const float* values, int count, float floor) noexcept
     {
-        constexpr int numRunning = 8;
-        float running[numRunning];
-        std::fill (running, running + numRunning, floor);
+        using Floats = float __attribute__ ((vector_size (64)));
+        constexpr int numRunning = (int) (sizeof (Floats) / sizeof (float));
+        auto running = Floats {} + floor;
         auto i = 0;
         for (; i + numRunning <= count; i += numRunning)
-            for (int j = 0; j < numRunning; ++j)
-                running[j] = std::max (running[j], values[i + j]);
+        {
+            Floats next;
+            std::memcpy (&next, values + i, sizeof (next));
+            running = running < next ? next : running; // as std::max
+        }
+        auto best = floor;
+        for (int j = 0; j < numRunning; ++j)
+            best = std::max (best, running[j]);
         for (; i < count; ++i)
-            running[0] = std::max (running[0], values[i]);
-        return *std::max_element (running, running + numRunning);
+            best = std::max (best, values[i]);
+        return best;
     }
 
     static float keepPerFrame (double hopSeconds, double timeConstantMs) noexcept
