@@ -41,7 +41,9 @@ inline void stepBoth (const Filter& f, const T& x, T* s, T& out) noexcept
 {
     // Each stage as y = b0·x + s1, s1' = (c1·x + s2) − a1·s1, s2' = c2·x − a2·s1: the transposed
     // direct form rearranged so that a sample's recursion waits for one multiply and one subtraction.
-    const T shelf = f.b0 * x + s[0];
+    // The shelf runs divided by its b0, so that its input needs no multiply; the sums of squares
+    // take b0² back.
+    const T shelf = x + s[0];
     const T shelfNext = (f.c1 * x + s[1]) - f.a1 * s[0];
     s[1] = f.c2 * x - f.a2 * s[0];
     s[0] = shelfNext;
@@ -310,9 +312,9 @@ void Weigher::design (double sampleRate) noexcept
         const auto b2 = (high - mid * kOverQ + k * k) / a0;
         filter.a1 = 2.0 * (k * k - 1.0) / a0;
         filter.a2 = (1.0 - kOverQ + k * k) / a0;
-        filter.b0 = b0;
-        filter.c1 = b1 - filter.a1 * b0;
-        filter.c2 = b2 - filter.a2 * b0;
+        filter.c1 = (b1 - filter.a1 * b0) / b0;
+        filter.c2 = (b2 - filter.a2 * b0) / b0;
+        filter.gain = b0 * b0;
     }
     {
         // The recommendation keeps the numerator at 1, -2, 1 rather than dividing it by a0.
@@ -351,12 +353,13 @@ struct Weigher::RunSums
 {
     double* sums;
     int numLanes;
+    double gain; // of the sums of squares, which the filter runs without
     int written = 0;
 
     void store (const Lanes& laneSums) noexcept
     {
         for (int lane = 0; lane < numLanes; ++lane)
-            sums[written * maxLanes + lane] = laneSums[lane];
+            sums[written * maxLanes + lane] = gain * laneSums[lane];
         ++written;
     }
 
@@ -364,7 +367,7 @@ struct Weigher::RunSums
     void store (const double (*groupSums)[maxRunsAtOnce], size_t k, const int* lanes, int numListed) noexcept
     {
         for (int i = 0; i < numListed; ++i)
-            sums[written * maxLanes + lanes[i]] = groupSums[i][k];
+            sums[written * maxLanes + lanes[i]] = gain * groupSums[i][k];
         ++written;
     }
 };
@@ -421,7 +424,7 @@ void Weigher::step (const float* const* source, int from, int to, Runs& runs, Ru
 int Weigher::weighOneByOne (const float* const* source, int numLanes, int numSamples, int firstRunLength, int runLength,
                             double* sums) noexcept
 {
-    RunSums out { sums, numLanes };
+    RunSums out { sums, numLanes, filter.gain };
     Runs runs { Lanes {}, std::min (firstRunLength, numSamples), runLength, numSamples };
     step (source, 0, numSamples, runs, out);
     out.store (runs.sum);
@@ -471,7 +474,7 @@ int Weigher::weighInGroups (const float* const* source, int numLanes, const int*
     if (runLength != segmentLength || firstRunLength != segmentLength - position)
         return weighOneByOne (source, numLanes, numSamples, firstRunLength, runLength, sums);
 
-    RunSums out { sums, numLanes };
+    RunSums out { sums, numLanes, filter.gain };
     Runs runs { Lanes {}, std::min (firstRunLength, numSamples), runLength, numSamples };
 
     auto i = std::min (position == 0 ? 0 : firstRunLength, numSamples);

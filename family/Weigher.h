@@ -46,11 +46,13 @@ public:
 
     void reset() noexcept;
 
-    /** Both stages as the recursion runs them, y = b0·x + s1, s1' = (c1·x + s2) − a1·s1,
-        s2' = c2·x − a2·s1 (the high-pass has b0 = 1), and what a segment's starting state does. */
+    /** Both stages as the recursion runs them, y = x + s1, s1' = (c1·x + s2) − a1·s1,
+        s2' = c2·x − a2·s1 (the shelf divided by its b0, whose square `gain` the sums of squares take
+        back; the high-pass has b0 = 1), and what a segment's starting state does. */
     struct Filter
     {
-        double b0 = 1.0, c1 = 0.0, c2 = 0.0, a1 = 0.0, a2 = 0.0; // the shelf
+        double c1 = 0.0, c2 = 0.0, a1 = 0.0, a2 = 0.0; // the shelf
+        double gain = 1.0;
         double hc1 = 0.0, hc2 = 0.0, ha1 = 0.0, ha2 = 0.0;       // the high-pass
         // The output at sample n of a silent segment per unit of each starting state.
         std::array<std::array<double, numStates>, segmentLength> decay {};
