@@ -36,8 +36,10 @@ void storeRun (std::atomic<Word>* ring, int ringStart, const float* mono, int co
         word.store (wordOf (sampleOf (word.load (std::memory_order_relaxed), 0), mono[0]), std::memory_order_relaxed);
         i = 1;
     }
-    // The pairs are already laid out as words in `mono`.
+    // The pairs are already laid out as words in `mono`. Atomic stores stay one word each; unrolled,
+    // the loop spends its instructions on them.
     auto* words = ring + (ringStart + i) / 2;
+#pragma GCC unroll 8
     for (; i + 2 <= count; i += 2)
     {
         Word word;
