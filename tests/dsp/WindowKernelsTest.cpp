@@ -10,6 +10,22 @@
 #include <utility>
 #include <vector>
 
+namespace
+{
+/** The running sums of `numBins` levels drawn between -90 and 0 dB. */
+std::vector<double> runningSumsOfRandomLevels (int numBins, unsigned seed)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> levelDb (-90.0f, 0.0f);
+    std::vector<float> level ((size_t) numBins);
+    for (auto& v : level)
+        v = levelDb (random);
+    std::vector<double> prefix ((size_t) numBins + 1);
+    lorvel::kernels::runningSums (level.data(), numBins, prefix.data());
+    return prefix;
+}
+} // namespace
+
 TEST (WindowKernels, RunningSumsAddUpInOrderOnBothVectorPaths)
 {
     std::mt19937 random (11);
@@ -42,13 +58,7 @@ TEST (WindowKernels, RunningSumsAddUpInOrderOnBothVectorPaths)
 TEST (WindowKernels, OwnSignalTargetsReadFixedSidesInOrderWithTheLookedUpResult)
 {
     constexpr int numBins = 64;
-    std::mt19937 random (5);
-    std::uniform_real_distribution<float> levelDb (-90.0f, 0.0f);
-    std::vector<float> level (numBins);
-    for (auto& v : level)
-        v = levelDb (random);
-    std::vector<double> prefix (numBins + 1);
-    lorvel::kernels::runningSums (level.data(), numBins, prefix.data());
+    const auto prefix = runningSumsOfRandomLevels (numBins, 5);
 
     // Windows that widen with k; the sides' inner ends sit at k - 2 and k + 3 over bins 6 .. 49 only.
     lorvel::SurroundingsColumns<numBins> sides;
@@ -137,13 +147,7 @@ TEST (WindowKernels, ChunkedColumnsGiveTheLookedUpResultsAtEveryWidth)
         GTEST_SKIP() << "columns are chunked for 512-bit vectors only";
 
     constexpr int numBins = 100; // twelve whole chunks and four bins over
-    std::mt19937 random (3);
-    std::uniform_real_distribution<float> levelDb (-90.0f, 0.0f);
-    std::vector<float> level (numBins);
-    for (auto& v : level)
-        v = levelDb (random);
-    std::vector<double> prefix (numBins + 1);
-    lorvel::kernels::runningSums (level.data(), numBins, prefix.data());
+    const auto prefix = runningSumsOfRandomLevels (numBins, 3);
 
     // Windows that widen faster and faster, so that the chunks in the middle lie too far apart, while
     // those at either end fit (the windows clamped to the bins there); the sides' inner ends sit at
