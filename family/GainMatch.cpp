@@ -31,9 +31,7 @@ void GainMatch::prepare (double newSampleRate) noexcept
     amountStep = (float) std::min (1.0, stepLength / (fadeSeconds * sampleRate));
 
     weigher.reset();
-    for (auto& lane : pendingSamples)
-        lane.fill (0.0f);
-    stepPosition = stepChannels = 0;
+    stepPosition = stepChannels = 0; // the first block's channel count clears the waiting samples
     stepValid = true;
     stepInput = stepOutput = gateLevel = smoothedInput = smoothedOutput = 0.0;
     primed = false;
@@ -86,7 +84,7 @@ void GainMatch::measure (const float* const* delayedInput, juce::AudioBuffer<flo
     const auto channels = std::min (output.getNumChannels(), Weigher::maxChannels);
     if (channels != stepChannels)
     {
-        // A lane that starts mid-step has been silent until now.
+        // A lane that starts mid-step (or after prepare) has been silent until now.
         for (auto& lane : pendingSamples)
             lane.fill (0.0f);
         stepChannels = channels;

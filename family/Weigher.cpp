@@ -26,7 +26,6 @@ constexpr size_t numStates = Weigher::numStates;
 constexpr size_t segmentLength = Weigher::segmentLength;
 constexpr size_t groupSegments = 8; // the most segments of one lane in one group
 constexpr size_t maxRunsAtOnce = 2 * groupSegments; // runs of one lane in one pass over the groups
-constexpr size_t maxLanesPerGroup = 4;
 
 // Plain vector code: the same arithmetic at every width, in as many registers as each width needs.
 using Lanes = double __attribute__ ((vector_size (32)));    // one value of each of four lanes or states
@@ -65,12 +64,12 @@ inline void addDecay (const Filter& f, size_t n, const T* start, T& out) noexcep
 template <typename T>
 inline void nextStart (const Filter& f, T* start, const T* silent) noexcept
 {
+    const auto& a = f.across;
     T next[numStates];
     for (size_t i = 0; i < numStates; ++i)
     {
-        const auto& a = f.across[i];
         // Pairs first: the segments' chain waits on three additions per step rather than four.
-        next[i] = ((a[0] * start[0] + a[1] * start[1]) + (a[2] * start[2] + a[3] * start[3])) + silent[i];
+        next[i] = ((a[0][i] * start[0] + a[1][i] * start[1]) + (a[2][i] * start[2] + a[3][i] * start[3])) + silent[i];
     }
     std::copy (next, next + numStates, start);
 }
@@ -190,7 +189,7 @@ public:
         if constexpr (vectors * perVector > Signals)
             std::fill (&starts[0][0][0], &starts[0][0][0] + sizeof (starts) / sizeof (double), 0.0); // lanes of no signal
         Lanes column[numStates], chain[Signals];
-        std::memcpy (column, f.acrossColumns.data(), sizeof (column));
+        std::memcpy (column, f.across.data(), sizeof (column));
         for (size_t signal = 0; signal < Signals; ++signal)
             std::memcpy (&chain[signal], lanes[signal < numSignals ? signal : 0]->start.data(), sizeof (Lanes));
         // The signals' chains interleaved.
@@ -264,7 +263,7 @@ inline void weighTwoGroups (const Filter& f, const float* const* signals, size_t
                             Weigher::LaneState* const* lanes, double (*sums)[maxRunsAtOnce], size_t firstSegment) noexcept
 {
     constexpr auto width = Groups::lanes;
-    const float* later[maxLanesPerGroup];
+    const float* later[Weigher::maxLanes];
     for (size_t s = 0; s < numSignals; ++s)
         later[s] = signals[s] + width * segmentLength;
 
@@ -336,7 +335,7 @@ void Weigher::design (double sampleRate) noexcept
         for (size_t n = 0; n < segmentLength; ++n)
             stepBoth (filter, 0.0, s, filter.decay[n][j]);
         for (size_t i = 0; i < numStates; ++i)
-            filter.across[i][j] = filter.acrossColumns[j][i] = s[i];
+            filter.across[j][i] = s[i];
     }
 
     designedRate = sampleRate;
@@ -382,7 +381,7 @@ void Weigher::step (const float* const* source, int from, int to, Runs& runs, Ru
             start[i][lane] = states[lane].start[i];
             silent[i][lane] = states[lane].silent[i];
         }
-    const auto f = filter;
+    const auto f = filter; // a copy: the stores of sums and states could alias the member, which every sample would then reload
     auto sum = runs.sum;
     auto runEnd = runs.end;
     auto pos = position;

@@ -53,12 +53,12 @@ public:
     {
         double c1 = 0.0, c2 = 0.0, a1 = 0.0, a2 = 0.0; // the shelf
         double gain = 1.0;
-        double hc1 = 0.0, hc2 = 0.0, ha1 = 0.0, ha2 = 0.0;       // the high-pass
+        double hc1 = 0.0, hc2 = 0.0, ha1 = 0.0, ha2 = 0.0; // the high-pass
         // The output at sample n of a silent segment per unit of each starting state.
         std::array<std::array<double, numStates>, segmentLength> decay {};
-        // The state after a silent segment: across[i][j] per unit of starting state j.
+        // The state after a silent segment: across[j][i] is state i per unit of starting state j,
+        // column by column, as the vectors of all four states take them.
         std::array<std::array<double, numStates>, numStates> across {};
-        std::array<std::array<double, numStates>, numStates> acrossColumns {}; // the same by columns
     };
 
     /** One lane's states: the shelf's s1, s2, then the high-pass's. */
@@ -84,7 +84,7 @@ private:
 
     void design (double sampleRate) noexcept;
     /** Weighs all lanes and returns how many runs' sums it wrote: runs that are the segments a group
-        of segments at a time (for processors with AVX-512 only), and through only the lanes in
+        of segments at a time (for processors with AVX2 or AVX-512), and through only the lanes in
         `distinct`; the others of the first `numLanes` are left to the caller. */
     template <typename Groups>
     int weighInGroups (const float* const* source, int numLanes, const int* distinct, int numDistinct, int numSamples,
