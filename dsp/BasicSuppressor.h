@@ -218,21 +218,12 @@ private:
     {
         const auto firstPart = std::min (frameSize, ringSize - frameStart);
         auto* frames = pairFft.frames();
-        const auto* a = inRing[0].data();
-        const auto* b = inRing[1].data();
+        // A channel the block does not have reads as silence, through a ring of zeros.
+        const auto* a = channels >= 1 ? inRing[0].data() : silence.data();
+        const auto* b = channels == 2 ? inRing[1].data() : silence.data();
         const auto* w = window.data();
-        if (channels == 2)
-        {
-            windowPair (a + frameStart, b + frameStart, w, frames, firstPart);
-            windowPair (a, b, w + firstPart, frames + 2 * firstPart, frameSize - firstPart);
-        }
-        else
-        {
-            // With no channels the frame counts as silence.
-            const auto* source = channels == 1 ? a : silence.data();
-            windowPair (source + frameStart, silence.data(), w, frames, firstPart);
-            windowPair (source, silence.data(), w + firstPart, frames + 2 * firstPart, frameSize - firstPart);
-        }
+        windowPair (a + frameStart, b + frameStart, w, frames, firstPart);
+        windowPair (a, b, w + firstPart, frames + 2 * firstPart, frameSize - firstPart);
     }
 
     static void windowPair (const float* a, const float* b, const float* w, float* frames, int length) noexcept
@@ -359,7 +350,7 @@ private:
 
     // window · 2 / Overlap: exact reconstruction at 0 dB; also undoes the unscaled inverse transform.
     std::array<float, (size_t) frameSize> synthesisWindow {};
-    std::array<float, (size_t) frameSize> silence {}; // the second frame of a mono pair
+    Ring silence {}; // read in place of a channel the block does not have, at the rings' positions
     BinArray<double, numBins> log2BinHz {};
     bool curveStale = true;
     bool windowsStale = true;

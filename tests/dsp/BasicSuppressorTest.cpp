@@ -267,3 +267,38 @@ TEST (BasicSuppressor, NoBinIsEverCutByMoreThan24Db)
         EXPECT_LT (deepest, -3.0f) << "the case should cut something";
     }
 }
+
+TEST (BasicSuppressor, WithoutMainChannelsTheFramesAreSilentInBothModes)
+{
+    for (const auto key : { false, true })
+    {
+        SCOPED_TRACE (key ? "key mode" : "own signal");
+        auto settings = parameterDefaults();
+        settings.key = key;
+        settings.depth = 1.0f;
+        auto suppressor = makeSuppressor (settings);
+
+        // A loud sidechain in key mode still shapes the gains; only the missing main channels are silent.
+        auto tone = std::vector<float> ((size_t) (4 * frame));
+        addSine (tone, 1000.0, 1.0f);
+        for (size_t start = 0; start < tone.size(); start += 512)
+        {
+            const float* sidechain[] { tone.data() + start };
+            suppressor->process (nullptr, 0, 512, key ? sidechain : nullptr, key ? 1 : 0);
+        }
+
+        const auto gains = reductions (*suppressor);
+        for (size_t k = 0; k < gains.size(); ++k)
+        {
+            ASSERT_TRUE (std::isfinite (gains[k])) << "bin " << k;
+            if (! key)
+            {
+                ASSERT_EQ (gains[k], 0.0f) << "bin " << k;
+            }
+        }
+        if (key)
+        {
+            EXPECT_LT (deepestCutDb (gains, 900.0, 1100.0), -1.0f) << "the sidechain should still cut";
+        }
+    }
+}
