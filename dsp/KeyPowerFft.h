@@ -31,7 +31,6 @@ private:
     fftwf_complex* spectrum;
     fftwf_plan plan;
     std::vector<float> twiddleCos, twiddleSin; // cos and sin of 2 pi k / 2^order, k = 0 .. half - 1
-    std::vector<float> zRe, zIm;               // the half-length spectrum split into columns
 
     KeyPowerFft (const KeyPowerFft&) = delete;
     KeyPowerFft& operator= (const KeyPowerFft&) = delete;

@@ -1,12 +1,15 @@
 #include "dsp/KeyPowerFft.h"
 #include "dsp/PairFft.h"
 #include "dsp/RealFft.h"
+#include "family/WideVectors.h"
 #include "tests/dsp/SignalHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -56,6 +59,13 @@ std::vector<float> realSpectrum (lorvel::RealFft& fft, const std::vector<float>&
 }
 
 float binPower (const float* spectrum, size_t bin) { return spectrum[2 * bin] * spectrum[2 * bin] + spectrum[2 * bin + 1] * spectrum[2 * bin + 1]; }
+
+std::uint32_t bitsOf (float x)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bits;
+}
 
 void loadPair (lorvel::PairFft& pair, const Frames& frames)
 {
@@ -156,4 +166,39 @@ TEST (KeyPowerFft, PowerSpectrumMatchesTheRealTransform)
             for (size_t k = 0; k < (size_t) numBins; ++k)
                 ASSERT_NEAR (power[k], binPower (spectrum.data(), k), 1.0e-5f * loudest + 1.0e-5f * power[k]) << "bin " << k;
         }
+}
+
+TEST (KeyPowerFft, EveryVectorWidthGivesTheSamePowersBitForBit)
+{
+    using family::wide::Width;
+    // Frames of 16 samples are too short for 256- and 512-bit vectors and take the bins one by one.
+    for (const auto frameOrder : { order, 4 })
+    {
+        lorvel::KeyPowerFft key (frameOrder);
+        const auto frameSize = (size_t) 1 << frameOrder;
+        const auto powersAt = [&] (Width width, const std::vector<float>& frame)
+        {
+            family::wide::limit (width);
+            std::copy_n (frame.begin(), frameSize, key.input());
+            std::vector<float> power (frameSize / 2 + 1);
+            key.forwardPower (power.data());
+            family::wide::limit (Width::avx512);
+            return power;
+        };
+
+        for (const auto& frames : frameCases())
+            for (const auto* frame : { &frames.a, &frames.b })
+            {
+                const auto widest = powersAt (Width::avx512, *frame);
+                for (const auto width : { Width::baseline, Width::avx2 })
+                {
+                    const auto narrower = powersAt (width, *frame);
+                    const auto differs = std::mismatch (widest.begin(), widest.end(), narrower.begin(),
+                                                        [] (float a, float b) { return bitsOf (a) == bitsOf (b); });
+                    EXPECT_TRUE (differs.first == widest.end())
+                        << frames.name << ", " << frameSize << " samples, width " << (int) width << ": bin "
+                        << differs.first - widest.begin() << " is " << *differs.second << ", the widest path gives " << *differs.first;
+                }
+            }
+    }
 }
