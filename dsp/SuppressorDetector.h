@@ -80,10 +80,12 @@ public:
     /** `keyFramePower`: the sidechain's power per bin. */
     const BinArray<float, NumBins>& keyTargets (const float* keyFramePower, const SuppressorSettings& settings) noexcept
     {
-        smoothPower (keyPower, keyFramePower, keyKeep);
-
+        // Smoothed and turned into dB in one pass over the bins.
         for (size_t k = 0; k < (size_t) NumBins; ++k)
+        {
+            keyPower[k] = smoothedPower (keyPower[k], keyFramePower[k], keyKeep);
             level[k] = levelDb (keyPower[k]);
+        }
 
         prefix.build (level.data());
 
@@ -143,10 +145,15 @@ private:
         return (float) std::exp (-hopSeconds / (timeConstantMs * 0.001));
     }
 
-    static void smoothPower (BinArray<float, NumBins>& smoothed, const float* framePower, float keep) noexcept
+    static float smoothedPower (float previous, float framePower, float keep) noexcept
+    {
+        return keep * previous + (1.0f - keep) * framePower;
+    }
+
+    static void smoothPower (BinArray<float, NumBins>& power, const float* framePower, float keep) noexcept
     {
         for (size_t k = 0; k < (size_t) NumBins; ++k)
-            smoothed[k] = keep * smoothed[k] + (1.0f - keep) * framePower[k];
+            power[k] = smoothedPower (power[k], framePower[k], keep);
     }
 
     static float levelDb (float power) noexcept
