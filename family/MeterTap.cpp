@@ -14,9 +14,27 @@ namespace
 constexpr float fullScaleFlat = 0.9995f;
 constexpr int flatRunForOver = 3;
 
-/** The largest magnitude in the block (0 for none). Sixteen running maxima, one vector of them on
-    512-bit machines (four on the baseline), so the scan is not held up by one chain of comparisons;
-    the largest value is the same in any order. */
+/** The largest of sixteen non-negative lanes, halving the vector at each step: four steps in a row
+    instead of fifteen. By reference, since it is inlined into code of every width. */
+[[gnu::always_inline]] inline float largestLane (const float __attribute__ ((vector_size (64))) & lanes) noexcept
+{
+    using Eight = float __attribute__ ((vector_size (32)));
+    using Four = float __attribute__ ((vector_size (16)));
+    using Two = float __attribute__ ((vector_size (8)));
+    // Each step as std::max, lane by lane.
+    const Eight low8 = __builtin_shufflevector (lanes, lanes, 0, 1, 2, 3, 4, 5, 6, 7);
+    const Eight high8 = __builtin_shufflevector (lanes, lanes, 8, 9, 10, 11, 12, 13, 14, 15);
+    const Eight eight = low8 < high8 ? high8 : low8;
+    const Four low4 = __builtin_shufflevector (eight, eight, 0, 1, 2, 3), high4 = __builtin_shufflevector (eight, eight, 4, 5, 6, 7);
+    const Four four = low4 < high4 ? high4 : low4;
+    const Two low2 = __builtin_shufflevector (four, four, 0, 1), high2 = __builtin_shufflevector (four, four, 2, 3);
+    const Two two = low2 < high2 ? high2 : low2;
+    return std::max (two[0], two[1]);
+}
+
+/** The largest magnitude in the block (0 for none). Thirty-two running maxima, two vectors of them
+    on 512-bit machines (eight on the baseline), so the scan is not held up by one chain of
+    comparisons; the largest value is the same in any order. */
 float samplePeak (const float* data, int numSamples) noexcept
 {
     using Floats = float __attribute__ ((vector_size (64)));
@@ -27,20 +45,30 @@ float samplePeak (const float* data, int numSamples) noexcept
     float peak = 0.0f;
     wide::run ([&]
     {
-        Floats running {};
-        for (int i = 0; i < wholeSteps; i += step)
+        const auto magnitudeAt = [data] (int i, Floats& magnitude)
         {
             Bits bits;
             std::memcpy (&bits, data + i, sizeof (bits));
             bits &= 0x7fffffffu;
-            Floats magnitude;
             std::memcpy (&magnitude, &bits, sizeof (magnitude));
-            running = running > magnitude ? running : magnitude;
+        };
+        Floats running[2] {};
+        auto i = 0;
+        for (; i + 2 * step <= wholeSteps; i += 2 * step)
+            for (int r = 0; r < 2; ++r)
+            {
+                Floats magnitude;
+                magnitudeAt (i + r * step, magnitude);
+                running[r] = running[r] > magnitude ? running[r] : magnitude;
+            }
+        if (i < wholeSteps)
+        {
+            Floats magnitude;
+            magnitudeAt (i, magnitude);
+            running[0] = running[0] > magnitude ? running[0] : magnitude;
         }
-        auto largest = 0.0f;
-        for (int lane = 0; lane < step; ++lane)
-            largest = std::max (largest, running[lane]);
-        peak = largest;
+        const Floats both = running[0] > running[1] ? running[0] : running[1];
+        peak = largestLane (both);
     });
     for (int i = wholeSteps; i < numSamples; ++i)
         peak = std::max (peak, std::abs (data[i]));
