@@ -12,7 +12,14 @@ bool isOn (float rawValue) noexcept
 
 int choiceIndex (float rawValue, int numChoices) noexcept
 {
-    return juce::jlimit (0, numChoices - 1, (int) std::lround (rawValue));
+    // The nearest index, halves away from zero as std::lround rounds, without its library call for
+    // each of the snapshot's choices. NaN fails the first test and takes the first choice.
+    if (! (rawValue > 0.0f))
+        return 0;
+    if (rawValue >= (float) (numChoices - 1))
+        return numChoices - 1;
+    const auto whole = (int) rawValue;
+    return whole + (rawValue - (float) whole >= 0.5f ? 1 : 0); // the fraction of a float is exact
 }
 
 SettingsReader::SettingsReader (const juce::AudioProcessorValueTreeState& state)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST (SettingsSnapshot, DefaultsComeFromTheParameters)
 {
     LorvelProcessor processor;
@@ -79,7 +81,9 @@ TEST (SettingsSnapshot, ConversionRules)
     EXPECT_TRUE (lorvelparams::isOn (0.51f));
 
     struct Case { float raw; int choices; int expected; };
-    const Case cases[] { { 2.4f, 4, 2 }, { 2.6f, 4, 3 }, { -3.0f, 4, 0 }, { 11.0f, 4, 3 }, { 7.49f, 8, 7 }, { 100.0f, 8, 7 }, { -0.4f, 8, 0 } };
+    const Case cases[] { { 2.4f, 4, 2 }, { 2.6f, 4, 3 }, { -3.0f, 4, 0 }, { 11.0f, 4, 3 }, { 7.49f, 8, 7 }, { 100.0f, 8, 7 }, { -0.4f, 8, 0 },
+                        { 2.5f, 4, 3 }, { 0.49999997f, 4, 0 }, { 1.0e9f, 4, 3 },
+                        { std::numeric_limits<float>::quiet_NaN(), 4, 0 } };
     for (const auto& c : cases)
         EXPECT_EQ (lorvelparams::choiceIndex (c.raw, c.choices), c.expected) << c.raw << " of " << c.choices;
 }
