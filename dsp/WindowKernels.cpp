@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 #if defined(__x86_64__) || defined(__i386__)
  #include <immintrin.h>
  #define OV_X86_VECTORS 1
+ #define OV_ON_512_BITS [[gnu::target ("avx2,avx512f,avx512vl,avx512bw,avx512dq")]]
 #endif
 
 namespace lorvel::kernels
@@ -17,10 +19,10 @@ namespace
 {
 constexpr int numRuns = 8;
 
-/** Sums steps [from, runLength) of every run in order, carrying `totals`. */
-void sumRunsOneByOne (const float* values, int runLength, int from, double* totals, double* sums) noexcept
+/** Sums steps [from, to) of every run in order, carrying `totals`. */
+void sumRunsOneByOne (const float* values, int runLength, int from, int to, double* totals, double* sums) noexcept
 {
-    for (auto i = from; i < runLength; ++i)
+    for (auto i = from; i < to; ++i)
         for (int run = 0; run < numRuns; ++run)
         {
             const auto k = run * runLength + i;
@@ -29,7 +31,122 @@ void sumRunsOneByOne (const float* values, int runLength, int from, double* tota
         }
 }
 
+/** The steps [from, to) of every run that the 512-bit path sums in blocks of eight steps (see
+    sumRunsInBlocks); none on narrower vectors or where the runs are too short for a block. */
+struct Blocks
+{
+    int from = 0;
+    int to = 0;
+
+    bool any() const noexcept { return from < to; }
+};
+
 #if OV_X86_VECTORS
+constexpr int blockSteps = 8;
+
+/** The blocks start at the first step whose sum of run 0 starts a cache line, since stores that
+    straddle lines made the whole a fifth slower; the other runs' sums start lines too when the run
+    length is a multiple of eight, as it is for the suppressor's spectra. */
+Blocks blocksFor (const double* sums, int runLength) noexcept
+{
+    if (family::wide::widest() != family::wide::Width::avx512)
+        return {};
+    const auto from = (int) ((-reinterpret_cast<std::uintptr_t> (sums + 1)) % 64 / sizeof (double));
+    const auto numBlocks = (runLength - from) / blockSteps;
+    return numBlocks > 0 ? Blocks { from, from + numBlocks * blockSteps } : Blocks {};
+}
+
+/** steps[j] = step j of each of the eight runs, which start at `first` and lie `runLength` apart.
+    Broadcast loads and blends pair the runs' halves in the 128-bit lanes, so that the transpose
+    needs shuffles within lanes only. */
+OV_ON_512_BITS inline void loadSteps (const float* first, int runLength, __m256 steps[blockSteps]) noexcept
+{
+    constexpr int upperHalf = 0xf0;
+    __m256 halves[blockSteps]; // [steps 0 .. 3 of run k | of run k + 4], then steps 4 .. 7 from halves[4]
+    for (int k = 0; k < 4; ++k)
+    {
+        const auto* low = first + k * runLength;
+        const auto* high = low + 4 * runLength;
+        halves[k] = _mm256_blend_ps (_mm256_loadu_ps (low), _mm256_broadcast_ps (reinterpret_cast<const __m128*> (high)), upperHalf);
+        halves[k + 4] = _mm256_blend_ps (_mm256_broadcast_ps (reinterpret_cast<const __m128*> (low + 4)), _mm256_loadu_ps (high), upperHalf);
+    }
+    for (int k = 0; k < blockSteps; k += 4)
+    {
+        const auto* h = halves + k;
+        const auto low01 = _mm256_unpacklo_ps (h[0], h[1]), high01 = _mm256_unpackhi_ps (h[0], h[1]);
+        const auto low23 = _mm256_unpacklo_ps (h[2], h[3]), high23 = _mm256_unpackhi_ps (h[2], h[3]);
+        steps[k] = _mm256_shuffle_ps (low01, low23, 0x44);
+        steps[k + 1] = _mm256_shuffle_ps (low01, low23, 0xee);
+        steps[k + 2] = _mm256_shuffle_ps (high01, high23, 0x44);
+        steps[k + 3] = _mm256_shuffle_ps (high01, high23, 0xee);
+    }
+}
+
+/** The 512-bit path: steps [0, blocks.from) one by one, then the blocks, all eight runs' totals in
+    one vector, so that one addition takes a step of every run. Each block's sums stay step by step
+    where its rows go, step j in the place of run j's row, until transposeBlocks puts them in order
+    as it adds the offsets: each sum is shuffled once, and stored twice as before. Returns blocks.to. */
+OV_ON_512_BITS int sumRunsInBlocks (const float* values, int runLength, Blocks blocks, double* totals, double* sums) noexcept
+{
+    sumRunsOneByOne (values, runLength, 0, blocks.from, totals, sums);
+    auto running = _mm512_loadu_pd (totals);
+    for (auto i = blocks.from; i < blocks.to; i += blockSteps)
+    {
+        __m256 steps[blockSteps];
+        loadSteps (values + i, runLength, steps);
+        auto* rows = sums + i + 1;
+        for (int j = 0; j < blockSteps; ++j)
+        {
+            // Every lane taken: the same instruction as the unmasked form, whose unset pass-through
+            // operand would warn as uninitialised.
+            running = _mm512_add_pd (running, _mm512_maskz_cvtps_pd (0xff, steps[j]));
+            _mm512_storeu_pd (rows + j * runLength, running);
+        }
+    }
+    _mm512_storeu_pd (totals, running);
+    return blocks.to;
+}
+
+/** Transposes eight rows of eight doubles (lane c of row r goes to lane r of row c): pairs within
+    128-bit lanes, then lanes gathered twice. */
+OV_ON_512_BITS inline void transposeEightByEight (__m512d rows[blockSteps]) noexcept
+{
+    __m512d pairs[blockSteps], quarters[blockSteps];
+    for (int k = 0; k < blockSteps; k += 2)
+    {
+        pairs[k] = __builtin_shufflevector (rows[k], rows[k + 1], 0, 8, 2, 10, 4, 12, 6, 14);
+        pairs[k + 1] = __builtin_shufflevector (rows[k], rows[k + 1], 1, 9, 3, 11, 5, 13, 7, 15);
+    }
+    for (int k = 0; k < blockSteps; k += 4)
+        for (int m = 0; m < 2; ++m)
+        {
+            quarters[k + m] = __builtin_shufflevector (pairs[k + m], pairs[k + m + 2], 0, 1, 4, 5, 8, 9, 12, 13);
+            quarters[k + m + 2] = __builtin_shufflevector (pairs[k + m], pairs[k + m + 2], 2, 3, 6, 7, 10, 11, 14, 15);
+        }
+    for (int m = 0; m < 4; ++m)
+    {
+        rows[m] = __builtin_shufflevector (quarters[m], quarters[m + 4], 0, 1, 4, 5, 8, 9, 12, 13);
+        rows[m + 4] = __builtin_shufflevector (quarters[m], quarters[m + 4], 2, 3, 6, 7, 10, 11, 14, 15);
+    }
+}
+
+/** Puts each block's sums of sumRunsInBlocks in order, run by run, adding each run's offset. */
+OV_ON_512_BITS void transposeBlocks (int runLength, Blocks blocks, const double* offsets, double* sums) noexcept
+{
+    for (auto i = blocks.from; i < blocks.to; i += blockSteps)
+    {
+        auto* block = sums + i + 1;
+        __m512d rows[blockSteps];
+        for (int j = 0; j < blockSteps; ++j)
+            rows[j] = _mm512_loadu_pd (block + j * runLength);
+        transposeEightByEight (rows);
+        for (int run = 1; run < numRuns; ++run)
+            rows[run] = _mm512_add_pd (rows[run], _mm512_set1_pd (offsets[run]));
+        for (int run = 0; run < numRuns; ++run)
+            _mm512_storeu_pd (block + run * runLength, rows[run]);
+    }
+}
+
 /** The same sums four steps at a time for four runs at once: each run's values are turned into
     columns, added in the same order, and turned back. Bit for bit the plain loop's result. */
 [[gnu::target ("avx2")]] int sumRunsFourByFour (const float* values, int runLength, double* totals, double* sums) noexcept
@@ -63,6 +180,11 @@ void sumRunsOneByOne (const float* values, int runLength, int from, double* tota
     _mm256_storeu_pd (totals + 4, running[1]);
     return i;
 }
+#else
+Blocks blocksFor (const double*, int) noexcept
+{
+    return {};
+}
 #endif
 } // namespace
 
@@ -71,12 +193,15 @@ void runningSums (const float* values, int count, double* sums) noexcept
     // The last run also takes the values left over.
     const auto runLength = count / numRuns;
     double totals[numRuns] {};
+    const auto blocks = blocksFor (sums, runLength);
     auto done = 0;
 #if OV_X86_VECTORS
-    if (family::wide::widest() >= family::wide::Width::avx2)
+    if (blocks.any())
+        done = sumRunsInBlocks (values, runLength, blocks, totals, sums);
+    else if (family::wide::widest() >= family::wide::Width::avx2)
         done = sumRunsFourByFour (values, runLength, totals, sums);
 #endif
-    sumRunsOneByOne (values, runLength, done, totals, sums);
+    sumRunsOneByOne (values, runLength, done, runLength, totals, sums);
 
     auto& last = totals[numRuns - 1];
     for (auto k = numRuns * runLength; k < count; ++k)
@@ -85,16 +210,27 @@ void runningSums (const float* values, int count, double* sums) noexcept
         sums[k + 1] = last;
     }
 
+    // Each run's offset: the earlier runs' totals, added in order. The blocks take theirs as they
+    // are put in order, the other sums here.
     sums[0] = 0.0;
+    double offsets[numRuns] {};
+    for (int run = 1; run < numRuns; ++run)
+        offsets[run] = offsets[run - 1] + totals[run - 1];
+#if OV_X86_VECTORS
+    if (blocks.any())
+        transposeBlocks (runLength, blocks, offsets, sums);
+#endif
     family::wide::run ([&]
     {
-        auto offset = 0.0;
         for (int run = 1; run < numRuns; ++run)
         {
-            offset += totals[run - 1];
-            const auto end = run == numRuns - 1 ? count : (run + 1) * runLength;
-            for (auto k = run * runLength; k < end; ++k)
-                sums[k + 1] += offset;
+            const auto offset = offsets[run];
+            auto* runSums = sums + run * runLength + 1;
+            const auto length = run == numRuns - 1 ? count - run * runLength : runLength;
+            for (auto i = 0; i < blocks.from; ++i)
+                runSums[i] += offset;
+            for (auto i = blocks.to; i < length; ++i)
+                runSums[i] += offset;
         }
     });
 }
@@ -214,8 +350,6 @@ inline void byChunks (size_t from, size_t to, Fits fits, Chunk chunk, OneByOne o
 }
 
 #if OV_X86_VECTORS
- #define OV_ON_512_BITS [[gnu::target ("avx2,avx512f,avx512vl,avx512bw,avx512dq")]]
-
 // The lanes of one chunk (plain vector types: the intrinsics' own carry attributes that templates drop).
 typedef double ChunkDoubles __attribute__ ((vector_size (64)));
 typedef float ChunkFloats __attribute__ ((vector_size (32)));

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -24,6 +26,38 @@ std::vector<double> runningSumsOfRandomLevels (int numBins, unsigned seed)
     lorvel::kernels::runningSums (level.data(), numBins, prefix.data());
     return prefix;
 }
+
+/** Room for `count` + 1 running sums that start `place` doubles past the start of a cache line, with
+    a marked cache line or more on either side. */
+class PlacedSums
+{
+public:
+    PlacedSums (int count, int place)
+        : storage ((size_t) count + 1 + 4 * lineDoubles, untouched)
+    {
+        void* start = storage.data() + lineDoubles;
+        auto space = (storage.size() - lineDoubles) * sizeof (double);
+        first = (size_t) (static_cast<double*> (std::align (64, sizeof (double), start, space)) - storage.data() + place);
+        end = first + (size_t) count + 1;
+    }
+
+    double* sums() noexcept { return storage.data() + first; }
+
+    std::vector<double> values() const { return { storage.begin() + (std::ptrdiff_t) first, storage.begin() + (std::ptrdiff_t) end }; }
+
+    bool untouchedAround() const
+    {
+        const auto isUntouched = [] (double x) { return x == untouched; };
+        return std::all_of (storage.begin(), storage.begin() + (std::ptrdiff_t) first, isUntouched)
+               && std::all_of (storage.begin() + (std::ptrdiff_t) end, storage.end(), isUntouched);
+    }
+
+private:
+    static constexpr size_t lineDoubles = 8;
+    static constexpr double untouched = -7.0;
+    std::vector<double> storage;
+    size_t first = 0, end = 0;
+};
 } // namespace
 
 TEST (WindowKernels, RunningSumsAddUpInOrderOnBothVectorPaths)
@@ -31,27 +65,38 @@ TEST (WindowKernels, RunningSumsAddUpInOrderOnBothVectorPaths)
     std::mt19937 random (11);
     std::uniform_real_distribution<float> levelDb (-120.0f, 20.0f);
 
-    // Counts below, at and around the run count, with and without a remainder for the last run.
-    for (const auto count : { 0, 1, 7, 8, 9, 31, 33, 100, 2049 })
+    // Counts below, at and around the run count, with and without a remainder for the last run; runs
+    // of 8 to 16 steps, which hold one block of eight steps or none, depending on how many steps go
+    // one by one before it; and runs whose length is not a multiple of eight.
+    for (const auto count : { 0, 1, 7, 8, 9, 31, 33, 64, 100, 120, 128, 135, 2047, 2049 })
     {
         std::vector<float> values ((size_t) count);
         for (auto& v : values)
             v = levelDb (random);
 
-        std::vector<double> wide ((size_t) count + 1, -1.0), baseline ((size_t) count + 1, -1.0);
-        lorvel::kernels::runningSums (values.data(), count, wide.data());
+        std::vector<double> baseline ((size_t) count + 1, -1.0);
         family::wide::limit (family::wide::Width::baseline);
         lorvel::kernels::runningSums (values.data(), count, baseline.data());
-        family::wide::limit (family::wide::Width::avx512);
-
-        EXPECT_EQ (wide, baseline) << count << " values";
         long double exact = 0.0L;
         for (int k = 0; k <= count; ++k)
         {
-            ASSERT_NEAR ((double) exact, wide[(size_t) k], 1.0e-9 * (1.0 + std::abs ((double) exact))) << count << " values, sum " << k;
+            ASSERT_NEAR ((double) exact, baseline[(size_t) k], 1.0e-9 * (1.0 + std::abs ((double) exact))) << count << " values, sum " << k;
             if (k < count)
                 exact += values[(size_t) k];
         }
+
+        // The sums at every place in a cache line, which sets where the blocks of the widest path
+        // start; nothing around them may be written.
+        for (const auto width : { family::wide::Width::avx512, family::wide::Width::avx2 })
+            for (int place = 0; place < 8; ++place)
+            {
+                family::wide::limit (width);
+                PlacedSums placed (count, place);
+                lorvel::kernels::runningSums (values.data(), count, placed.sums());
+                EXPECT_EQ (placed.values(), baseline) << count << " values at " << place << " in a cache line, vector width " << (int) width;
+                EXPECT_TRUE (placed.untouchedAround()) << count << " values at " << place << " in a cache line, vector width " << (int) width;
+            }
+        family::wide::limit (family::wide::Width::avx512);
     }
 }
 

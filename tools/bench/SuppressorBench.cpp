@@ -1,3 +1,4 @@
+#include "dsp/BinMeans.h"
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
 #include "tests/dsp/ReferenceSuppressor.h"
@@ -105,6 +106,23 @@ void transformPair (benchmark::State& state)
     }
 }
 
+/** The running sum of one spectrum of levels, which the suppressor builds twice a frame. */
+void prefixSum (benchmark::State& state)
+{
+    constexpr int numBins = LorvelProcessor::Suppressor::numBins;
+    std::vector<float> levelsDb ((size_t) numBins);
+    juce::Random random (3);
+    for (auto& level : levelsDb)
+        level = -90.0f * random.nextFloat();
+    auto sums = std::make_unique<lorvel::PrefixSum<numBins>>();
+    for (auto _ : state)
+    {
+        sums->build (levelsDb.data());
+        benchmark::DoNotOptimize (sums->data());
+        benchmark::ClobberMemory();
+    }
+}
+
 enum class Case { everythingOff, suppressorOwnSignal, suppressorKeyMode };
 
 void processBlock (benchmark::State& state, Case which)
@@ -139,6 +157,7 @@ void processBlock (benchmark::State& state, Case which)
 } // namespace
 
 BENCHMARK (transformPair)->Unit (benchmark::kMicrosecond);
+BENCHMARK (prefixSum)->Unit (benchmark::kNanosecond);
 BENCHMARK_CAPTURE (straightforwardSuppressor, ownSignal, false)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (straightforwardSuppressor, keyMode, true)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (suppressorAlone, ownSignal, false, false)->Unit (benchmark::kMillisecond);
