@@ -402,8 +402,10 @@ OV_ON_512_BITS inline void windowMeansOfChunk (const double* prefix, const Windo
     _mm256_storeu_ps (out + k, means);
 }
 
-OV_ON_512_BITS [[gnu::flatten]] void windowMeansByChunks (const double* prefix, const WindowRefs& windows, size_t from, size_t to, float* out) noexcept
+OV_ON_512_BITS [[gnu::flatten]] void windowMeansByChunks (const double* prefix, const WindowRefs& refs, size_t from, size_t to, float* out) noexcept
 {
+    // A copy, whose columns the stores to `out` cannot move, so they stay in registers.
+    const auto windows = refs;
     byChunks (from, to, [&] (size_t k) { return chunkedAt (windows, k); }, [&] (size_t k) { windowMeansOfChunk (prefix, windows, k, out); },
               [&] (size_t a, size_t b) { windowMeansOneByOne (prefix, windows, a, b, out); });
 }
@@ -483,9 +485,10 @@ OV_ON_512_BITS inline void ownSignalTargetsOfChunk (const double* prefix, const 
     _mm256_storeu_ps (targets + k, chunkTargets);
 }
 
-OV_ON_512_BITS [[gnu::flatten]] void ownSignalTargetsByChunks (const double* prefix, const OwnSignalRefs& bins, float cutPerExcessDb,
+OV_ON_512_BITS [[gnu::flatten]] void ownSignalTargetsByChunks (const double* prefix, const OwnSignalRefs& refs, float cutPerExcessDb,
                                                                float maxCutDb, int from, int to, float* targets) noexcept
 {
+    const auto bins = refs; // a copy, as in windowMeansByChunks
     const ChunkFloats cutsPerExcessDb = _mm256_set1_ps (cutPerExcessDb), maxCutsDb = _mm256_set1_ps (maxCutDb);
     ownSignalTargetsAround (prefix, bins, cutPerExcessDb, maxCutDb, from, to, targets, [&] (const FixedSides& sides, size_t a, size_t b)
     {

@@ -1,4 +1,5 @@
 #include "dsp/BinMeans.h"
+#include "dsp/SuppressorTables.h"
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
 #include "tests/dsp/ReferenceSuppressor.h"
@@ -123,6 +124,27 @@ void prefixSum (benchmark::State& state)
     }
 }
 
+/** The means over key mode's regional windows of one spectrum of levels, from its running sum: twice
+    a frame in key mode, with the smoothing's windows. */
+void windowMeans (benchmark::State& state)
+{
+    constexpr int numBins = LorvelProcessor::Suppressor::numBins;
+    std::vector<float> levelsDb ((size_t) numBins), means ((size_t) numBins);
+    juce::Random random (4);
+    for (auto& level : levelsDb)
+        level = -90.0f * random.nextFloat();
+    auto sums = std::make_unique<lorvel::PrefixSum<numBins>>();
+    sums->build (levelsDb.data());
+    auto tables = std::make_unique<lorvel::SuppressorTables<numBins>>();
+    tables->buildWindows (suppressorSettings (true), rate / LorvelProcessor::Suppressor::frameSize);
+    for (auto _ : state)
+    {
+        lorvel::kernels::windowMeans (sums->data(), tables->keyRegion.refs(), 1, numBins, means.data());
+        benchmark::DoNotOptimize (means.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 enum class Case { everythingOff, suppressorOwnSignal, suppressorKeyMode };
 
 void processBlock (benchmark::State& state, Case which)
@@ -158,6 +180,7 @@ void processBlock (benchmark::State& state, Case which)
 
 BENCHMARK (transformPair)->Unit (benchmark::kMicrosecond);
 BENCHMARK (prefixSum)->Unit (benchmark::kNanosecond);
+BENCHMARK (windowMeans)->Unit (benchmark::kNanosecond);
 BENCHMARK_CAPTURE (straightforwardSuppressor, ownSignal, false)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (straightforwardSuppressor, keyMode, true)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (suppressorAlone, ownSignal, false, false)->Unit (benchmark::kMillisecond);
