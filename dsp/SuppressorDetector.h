@@ -5,6 +5,7 @@
 #include "dsp/SuppressorSettings.h"
 #include "dsp/SuppressorTables.h"
 #include "dsp/WindowKernels.h"
+#include "family/WideVectors.h"
 
 #include <algorithm>
 #include <array>
@@ -132,9 +133,7 @@ private:
             std::memcpy (&next, values + i, sizeof (next));
             running = running < next ? next : running; // as std::max
         }
-        auto best = floor;
-        for (int j = 0; j < numRunning; ++j)
-            best = std::max (best, running[j]);
+        auto best = family::wide::largestLane (running); // no less than floor, where every lane started
         for (; i < count; ++i)
             best = std::max (best, values[i]);
         return best;

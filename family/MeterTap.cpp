@@ -14,24 +14,6 @@ namespace
 constexpr float fullScaleFlat = 0.9995f;
 constexpr int flatRunForOver = 3;
 
-/** The largest of sixteen non-negative lanes, halving the vector at each step: four steps in a row
-    instead of fifteen. By reference, since it is inlined into code of every width. */
-[[gnu::always_inline]] inline float largestLane (const float __attribute__ ((vector_size (64))) & lanes) noexcept
-{
-    using Eight = float __attribute__ ((vector_size (32)));
-    using Four = float __attribute__ ((vector_size (16)));
-    using Two = float __attribute__ ((vector_size (8)));
-    // Each step as std::max, lane by lane.
-    const Eight low8 = __builtin_shufflevector (lanes, lanes, 0, 1, 2, 3, 4, 5, 6, 7);
-    const Eight high8 = __builtin_shufflevector (lanes, lanes, 8, 9, 10, 11, 12, 13, 14, 15);
-    const Eight eight = low8 < high8 ? high8 : low8;
-    const Four low4 = __builtin_shufflevector (eight, eight, 0, 1, 2, 3), high4 = __builtin_shufflevector (eight, eight, 4, 5, 6, 7);
-    const Four four = low4 < high4 ? high4 : low4;
-    const Two low2 = __builtin_shufflevector (four, four, 0, 1), high2 = __builtin_shufflevector (four, four, 2, 3);
-    const Two two = low2 < high2 ? high2 : low2;
-    return std::max (two[0], two[1]);
-}
-
 /** The largest magnitude in the block (0 for none). Thirty-two running maxima, two vectors of them
     on 512-bit machines (eight on the baseline), so the scan is not held up by one chain of
     comparisons; the largest value is the same in any order. */
@@ -68,7 +50,7 @@ float samplePeak (const float* data, int numSamples) noexcept
             running[0] = running[0] > magnitude ? running[0] : magnitude;
         }
         const Floats both = running[0] > running[1] ? running[0] : running[1];
-        peak = largestLane (both);
+        peak = wide::largestLane (both);
     });
     for (int i = wholeSteps; i < numSamples; ++i)
         peak = std::max (peak, std::abs (data[i]));

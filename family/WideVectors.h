@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 namespace family::wide
 {
 /** The vector widths the wide code runs at, narrowest first. */
@@ -48,5 +50,22 @@ inline void run (Body&& body) noexcept
     }
 #endif
     body();
+}
+
+/** The largest of sixteen lanes, as std::max picks between two, halving the vector at each step:
+    four steps in a row instead of fifteen. By reference, since it is inlined into code of every width. */
+[[gnu::always_inline]] inline float largestLane (const float __attribute__ ((vector_size (64))) & lanes) noexcept
+{
+    using Eight = float __attribute__ ((vector_size (32)));
+    using Four = float __attribute__ ((vector_size (16)));
+    using Two = float __attribute__ ((vector_size (8)));
+    const Eight low8 = __builtin_shufflevector (lanes, lanes, 0, 1, 2, 3, 4, 5, 6, 7);
+    const Eight high8 = __builtin_shufflevector (lanes, lanes, 8, 9, 10, 11, 12, 13, 14, 15);
+    const Eight eight = low8 < high8 ? high8 : low8;
+    const Four low4 = __builtin_shufflevector (eight, eight, 0, 1, 2, 3), high4 = __builtin_shufflevector (eight, eight, 4, 5, 6, 7);
+    const Four four = low4 < high4 ? high4 : low4;
+    const Two low2 = __builtin_shufflevector (four, four, 0, 1), high2 = __builtin_shufflevector (four, four, 2, 3);
+    const Two two = low2 < high2 ? high2 : low2;
+    return std::max (two[0], two[1]);
 }
 } // namespace family::wide
