@@ -84,12 +84,22 @@ Settings peerSections()
     return s;
 }
 
+/** Ours with the spectrum off, as the peer runs with its FFT analysis off: like for like. */
+Settings oursWithoutSpectrum (Settings s)
+{
+    s.insert (s.begin(), { "Spectrum", "Off" });
+    return s;
+}
+
 std::vector<Case> cases()
 {
+    const Settings peerOff { { "Equalizer mode", "IIR" }, { "FFT analysis", "Off" } };
     return {
-        { "22 sections", ourSections(), peerSections() },
-        { "everything off", {}, { { "Equalizer mode", "IIR" }, { "FFT analysis", "Off" } } },
-        { "suppressor on", { { "Suppressor On", "On" } }, peerSections() },
+        { "22 sections", oursWithoutSpectrum (ourSections()), peerSections() },
+        { "everything off", oursWithoutSpectrum ({}), peerOff },
+        { "suppressor on", oursWithoutSpectrum ({ { "Suppressor On", "On" } }), peerSections() },
+        // Everything off as our defaults have it, with the output's spectrum shown: what its tap adds.
+        { "off + spectrum", {}, peerOff },
     };
 }
 
