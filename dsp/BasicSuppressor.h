@@ -331,26 +331,26 @@ private:
             a[i] += frames[2 * i] * w[i];
     }
 
-    Ring keyRing {};
+    alignas (64) Ring keyRing {};
     double sampleRate = 48000.0;
     SuppressorSettings settings;
     PairFft pairFft { Order }; // both main channels at once
     KeyPowerFft keyFft { Order };
-    std::array<float, (size_t) frameSize> window {};
-    std::array<Ring, maxChannels> inRing {};
-    std::array<Ring, maxChannels> outAcc {};
+    alignas (64) std::array<float, (size_t) frameSize> window {};
+    alignas (64) std::array<Ring, maxChannels> inRing {};
+    alignas (64) std::array<Ring, maxChannels> outAcc {};
     SuppressorDetector<numBins> detector;
     // gainDb after the latest frame, two bins to a word: half as many stores as one atomic per bin,
     // and every value is still read whole. Placed before gainDb: right after it, each store of the
     // copy sat a multiple of 4096 bytes from the next load and held it up.
     std::array<std::atomic<std::uint64_t>, (size_t) (numBins + 1) / 2> reductionDb {};
-    BinArray<float, numBins> gainDb {};
+    alignas (64) BinArray<float, numBins> gainDb {};
     std::uint64_t counter = 0;
     int channels = 1;
 
     // window · 2 / Overlap: exact reconstruction at 0 dB; also undoes the unscaled inverse transform.
-    std::array<float, (size_t) frameSize> synthesisWindow {};
-    Ring silence {}; // read in place of a channel the block does not have, at the rings' positions
+    alignas (64) std::array<float, (size_t) frameSize> synthesisWindow {};
+    alignas (64) Ring silence {}; // read in place of a channel the block does not have, at the rings' positions
     BinArray<double, numBins> log2BinHz {};
     bool curveStale = true;
     bool windowsStale = true;
@@ -359,8 +359,8 @@ private:
     float releaseMoves = 0.0f; // the same towards a shallower one
 
     // Work buffers of one frame, kept here rather than on the audio thread's stack.
-    BinArray<float, numBins> framePower {};
-    std::array<float, (size_t) frameSize> packedPower {}; // |Z[j]|^2 of the packed spectrum
-    BinArray<float, numBins> linearGain {};
+    alignas (64) BinArray<float, numBins> framePower {};
+    alignas (64) std::array<float, (size_t) frameSize> packedPower {}; // |Z[j]|^2 of the packed spectrum
+    alignas (64) BinArray<float, numBins> linearGain {};
 };
 } // namespace lorvel

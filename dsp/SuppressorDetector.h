@@ -193,13 +193,13 @@ private:
     SuppressorTables<NumBins> tables;
     float ownKeep = 0.0f;
     float keyKeep = 0.0f;
-    BinArray<float, NumBins> power {};
-    BinArray<float, NumBins> keyPower {};
+    alignas (64) BinArray<float, NumBins> power {};
+    alignas (64) BinArray<float, NumBins> keyPower {};
 
     // Work buffers of one frame.
-    BinArray<float, NumBins> level {};
-    BinArray<float, NumBins> targets {};
-    BinArray<float, NumBins> smoothed {};
+    alignas (64) BinArray<float, NumBins> level {};
+    alignas (64) BinArray<float, NumBins> targets {};
+    alignas (64) BinArray<float, NumBins> smoothed {};
     PrefixSum<NumBins> prefix;
 };
 } // namespace lorvel
