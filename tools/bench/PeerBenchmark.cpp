@@ -223,7 +223,8 @@ double median (std::vector<double> values)
 int main (int argc, char** argv)
 {
     const auto rounds = argc > 1 ? std::max (1, std::atoi (argv[1])) : 5;
-    const auto seconds = argc > 2 ? std::max (0.1, std::atof (argv[2])) : 20.0;
+    // Long enough that everything off, a few ms of CPU a round, is not lost in the clock's noise.
+    const auto seconds = argc > 2 ? std::max (0.1, std::atof (argv[2])) : 200.0;
     const juce::String bundle = argc > 3 ? argv[3] : OV_VST3_BUNDLE;
 
     juce::ScopedJuceInitialiser_GUI juce;
@@ -264,7 +265,7 @@ int main (int argc, char** argv)
             const auto oursCpu = oursFirst ? first : second;
             const auto peerCpu = oursFirst ? second : first;
             ratios.push_back (oursCpu / peerCpu);
-            std::printf ("  %.1f/%.1f ms", 1000.0 * oursCpu, 1000.0 * peerCpu);
+            std::printf ("  %.2f/%.2f ms", 1000.0 * oursCpu, 1000.0 * peerCpu);
         }
         std::printf ("  ratio %.2f\n", median (ratios));
         std::fflush (stdout);
