@@ -190,27 +190,41 @@ public:
             std::fill (&starts[0][0][0], &starts[0][0][0] + sizeof (starts) / sizeof (double), 0.0); // lanes of no signal
         Lanes column[numStates], chain[Signals];
         std::memcpy (column, f.across.data(), sizeof (column));
+        // Copied in and out through locals: an array whose address memcpy takes lives in memory, and
+        // each step of the chain would then wait for its store to reach the next step's loads.
         for (size_t signal = 0; signal < Signals; ++signal)
-            std::memcpy (&chain[signal], lanes[signal < numSignals ? signal : 0]->start.data(), sizeof (Lanes));
+        {
+            Lanes state;
+            std::memcpy (&state, lanes[signal < numSignals ? signal : 0]->start.data(), sizeof (Lanes));
+            chain[signal] = state;
+        }
         // The signals' chains interleaved.
         for (size_t segment = 0; segment < PerSignal; ++segment)
             for (size_t signal = 0; signal < Signals; ++signal)
             {
                 const auto v = signal / perVector, j = (signal % perVector) * PerSignal + segment;
+                // Each state across all four lanes, by shuffles within the registers.
                 const auto& c = chain[signal];
+                const Lanes c0 = __builtin_shufflevector (c, c, 0, 0, 0, 0), c1 = __builtin_shufflevector (c, c, 1, 1, 1, 1);
+                const Lanes c2 = __builtin_shufflevector (c, c, 2, 2, 2, 2), c3 = __builtin_shufflevector (c, c, 3, 3, 3, 3);
                 const auto used = inUse (signal, segment);
-                for (size_t i = 0; i < numStates; ++i)
-                    starts[v][i][j] = used ? c[i] : 0.0;
+                starts[v][0][j] = used ? c0[0] : 0.0;
+                starts[v][1][j] = used ? c1[0] : 0.0;
+                starts[v][2][j] = used ? c2[0] : 0.0;
+                starts[v][3][j] = used ? c3[0] : 0.0;
                 if (used)
                 {
                     // As nextStart, all four states at once.
                     const Lanes silentEnd { ends[v][0][j], ends[v][1][j], ends[v][2][j], ends[v][3][j] };
-                    chain[signal] = ((column[0] * c[0] + column[1] * c[1]) + (column[2] * c[2] + column[3] * c[3])) + silentEnd;
+                    chain[signal] = ((column[0] * c0 + column[1] * c1) + (column[2] * c2 + column[3] * c3)) + silentEnd;
                 }
             }
         std::memcpy (start, starts, sizeof (start));
         for (size_t signal = 0; signal < numSignals; ++signal)
-            std::memcpy (lanes[signal]->start.data(), &chain[signal], sizeof (Lanes));
+        {
+            const Lanes state = chain[signal];
+            std::memcpy (lanes[signal]->start.data(), &state, sizeof (Lanes));
+        }
     }
 
     /** Each segment's sum of squares to sums[signal][firstSegment + segment]. */
