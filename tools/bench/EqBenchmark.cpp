@@ -2,11 +2,14 @@
 // cascade run in the same process, so the ratio survives a busy machine.
 #include "dsp/FilterDesign.h"
 #include "dsp/SampleSanitiser.h"
+#include "family/WideVectors.h"
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <iomanip>
 #include <iostream>
 #include <limits>
@@ -267,6 +270,12 @@ int main (int argc, char** argv)
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
+
+    // OV_WIDTH=avx2 or baseline times the narrower vector paths on a machine that has wider ones.
+    if (const auto* width = std::getenv ("OV_WIDTH"))
+        family::wide::limit (std::strcmp (width, "baseline") == 0 ? family::wide::Width::baseline
+                             : std::strcmp (width, "avx2") == 0   ? family::wide::Width::avx2
+                                                                  : family::wide::Width::avx512);
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
