@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iomanip>
@@ -15,6 +16,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <utility>
 
 namespace
 {
@@ -273,9 +275,17 @@ int main (int argc, char** argv)
 
     // OV_WIDTH=avx2 or baseline times the narrower vector paths on a machine that has wider ones.
     if (const auto* width = std::getenv ("OV_WIDTH"))
-        family::wide::limit (std::strcmp (width, "baseline") == 0 ? family::wide::Width::baseline
-                             : std::strcmp (width, "avx2") == 0   ? family::wide::Width::avx2
-                                                                  : family::wide::Width::avx512);
+    {
+        using family::wide::Width;
+        const std::pair<const char*, Width> names[] { { "baseline", Width::baseline }, { "avx2", Width::avx2 }, { "avx512", Width::avx512 } };
+        const auto* named = std::find_if (std::begin (names), std::end (names), [width] (const auto& n) { return std::strcmp (n.first, width) == 0; });
+        if (named == std::end (names))
+        {
+            std::cerr << "OV_WIDTH must be baseline, avx2 or avx512, not \"" << width << "\"\n";
+            return 1;
+        }
+        family::wide::limit (named->second);
+    }
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
